@@ -144,7 +144,7 @@ def info(name, name2, number, xfile, size, camera, op_event, ed_event, nxt, op_s
     w, d = size
     rows = [("ステージ名", name), ("ステージ名２", name2), ("ステージ番号", number),
             ("ステージＸファイル名", xfile),
-            ("位置", (f"{d - w:.1f}", "-0.5", f"{d - w:.1f}")), ("アングル", ("0.0", "0.0", "0.0")),
+            ("位置", (f"{d - w:.1f}", "1.6", f"{d - w:.1f}")), ("アングル", ("0.0", "45.0", "0.0")),
             ("初期カメラアングル", camera), ("ＯＰイベント", op_event), ("ＥＤイベント", ed_event)]
     if ending:
         rows.append(("エンディング", None))

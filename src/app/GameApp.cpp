@@ -472,6 +472,12 @@ void CGameApp::LeaveScene() {
     if (ValidScene(s)) {
         handlers_[s]->Teardown(*this);
     }
+    // A scene left while time stood still (the battle's pause, left through
+    // "Reset AppCycle" or "Goto Menu") must not leave the next scene frozen:
+    // its fades would never end.
+    if (CStopwatch::TimeFrozen()) {
+        CStopwatch::ResumeAll();
+    }
     if (midi_) {
         midi_->Stop();
     }
@@ -519,6 +525,21 @@ HRESULT CGameApp::SwitchToNextScene() {
         env_.meter->SceneBuilt(GetScene(0), WallSeconds() - start, ThreadCpuSeconds() - cpuStart);
     }
     return Failed(hr) ? hr : entered;
+}
+
+void CGameApp::TellSaveFailed(int scene, int after) {
+    LogLine("the campaign could not be written to its save file");
+    if (slotList_ != nullptr) {
+        slotList_->ClearEntries();
+    }
+    CScript* script = ScriptEngine();
+    if (script == nullptr) {
+        SetCycle(after, scene);
+        return;
+    }
+    TokenList lines{SJ("ナレーション："), SJ("セーブできませんでした・・・。"), "."};
+    script->RunTokens(lines, true);
+    SetCycle(kCycleScript, scene, after);
 }
 
 void CGameApp::RestartScene(int scene) {
@@ -659,7 +680,10 @@ bool CGameApp::RunService(int code) {
         }
         if (campaign_ != nullptr) {
             if (code == kCycleWriteSave) {
-                campaign_->WriteSave(*secure_, SavePath(ResultIndex));
+                if (!campaign_->WriteSave(*secure_, SavePath(ResultIndex))) {
+                    TellSaveFailed(s, cancelCycle_[s]);
+                    return true;
+                }
             } else {
                 campaign_->LoadSave(*secure_, SavePath(ResultIndex));
             }

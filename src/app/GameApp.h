@@ -160,6 +160,10 @@ public:
     // A scene's leave step: stop the music, leave, switch to the next scene,
     // build and enter it.
     HRESULT SwitchToNextScene();
+    // A save the player asked for could not be written: the narrator says
+    // so, and the scene goes on at `after` (the choice that asked for it), so
+    // a failed write never passes for a saved campaign.
+    void TellSaveFailed(int scene, int after);
     // Runs the shared service of `code` for the current scene; false when the
     // code is not a service.
     bool RunService(int code);

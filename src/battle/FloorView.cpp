@@ -1,6 +1,7 @@
 #include "battle/FloorView.h"
 
 #include "battle/Field.h"
+#include "engine/Mesh.h"
 
 #include <algorithm>
 #include <string>
@@ -135,6 +136,11 @@ HRESULT CFloorView::Draw() {
     const HRESULT floor = floor_.Draw();
     const HRESULT walls = walls_.Draw();
     return Failed(floor) ? floor : walls;
+}
+
+void PlaceScenery(const StageData& stage, CMesh& scenery) {
+    scenery.SetPosition(stage.sceneryPosition[0], kSceneryHeight, stage.sceneryPosition[2]);
+    scenery.SetRotation(0, kSceneryYaw, 0);
 }
 
 } // namespace quolis

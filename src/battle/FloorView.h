@@ -28,6 +28,15 @@ void BuildWallQuads(const StageData& stage, CQuadList& walls);
 class ReachGrid;
 void BuildAreaQuads(const StageData& stage, const ReachGrid& grid, CQuadList& area);
 
+// The scenery model around the floor stands at the stage's x and z of "位置",
+// at height 1.6 whatever the file says, turned 45 degrees about the vertical
+// axis so that it lines up with the floor grid (itself turned 45 degrees
+// against the world axes). The file's height and "アングル" are not used.
+inline constexpr float kSceneryHeight = 1.6f;
+inline constexpr float kSceneryYaw = 45.0f;
+class CMesh;
+void PlaceScenery(const StageData& stage, CMesh& scenery);
+
 class CFloorView {
 public:
     // Floor culled counter-clockwise (seen from above only); walls not culled.

@@ -851,6 +851,11 @@ MeshData SceneryMesh(const std::string& name) {
             m.Box(x - 1, -0.2f, z - 1, x + 1, 30, z + 1, 2, 0.2f);
         }
     }
+    // The battle stands a stage's scenery at height 1.6: the mesh is laid
+    // 2.1 lower, so that its ground top comes to -0.7, below the floor.
+    for (MeshVertex& v : m.vertices) {
+        v.y -= 2.1f;
+    }
     return m;
 }
 

@@ -5,6 +5,7 @@
 // scenery mesh, and every stage floor with its scenery. STAGING is the folder
 // mkcontent wrote (it lists the names), CONTENT the campaign sources (the
 // stage files). The PNG files go to OUT/models, OUT/meshes and OUT/stages.
+#include "battle/FloorView.h"
 #include "common/Path.h"
 #include "common/Text.h"
 #include "data/DatArchive.h"
@@ -98,8 +99,7 @@ bool ShootStage(GlDevice& gl, CDatArchive& archive, TextureFiles& textures,
     floor.BuildQuads();
     CMesh scenery;
     scenery.SetMesh(stage.sceneryMesh);
-    scenery.SetPosition(stage.sceneryPosition[0], stage.sceneryPosition[1],
-                        stage.sceneryPosition[2]);
+    PlaceScenery(stage, scenery);
     gl.ApplyDefaultStates();
     Light light;
     light.direction = Normalize(Vec3{0.4f, -1, 0.6f});

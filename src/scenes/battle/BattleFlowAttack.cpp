@@ -168,8 +168,7 @@ void BattleScene::StepAttack(CGameApp& app, int code, const AttackCodes& c) {
     } else if (code == c.play) {
         StepPlayAttack(app, c);
     } else if (code == c.back) {
-        if (d.panels.SlideAttackOut(Speed(app, kSpeedSlide),
-                                    static_cast<int>(Speed(app, kSpeedFade))) != 0) {
+        if (d.panels.SlideAttackOut(Speed(app, kSpeedSlide), FadeStep(app)) != 0) {
             return;
         }
         d.panels.ClearBonus();
@@ -217,18 +216,25 @@ void BattleScene::StepTarget(CGameApp& app, const AttackCodes& c) {
     d.bonus = AttackBonus(d.stage, BonusTables{&campaign.Directions(), &campaign.Heights()}, unit,
                           *enemy, AttackDistance(d.reach, range, cell));
     d.panels.ShowBonus(d.bonus, d.command);
+    d.attackPlayed = false;
     app.SetCycle(c.play, kSceneBattle);
+}
+
+int BattleScene::PlayAttackStep(CGameApp& app, CharaValues& attacker) {
+    BattleData& d = *data_;
+    int busy = 0;
+    if (d.target != nullptr && !d.attackPlayed) {
+        busy |= units_.PlayAttack(d, attacker, *d.target, d.command, d.bonus.Sum());
+        d.attackPlayed = busy == 0;
+    }
+    busy |= d.panels.SlideAttackIn(Speed(app, kSpeedSlide));
+    return busy;
 }
 
 void BattleScene::StepPlayAttack(CGameApp& app, const AttackCodes& c) {
     BattleData& d = *data_;
     CharaValues& unit = *d.selected;
-    int busy = 0;
-    if (d.target != nullptr) {
-        busy |= units_.PlayAttack(d, unit, *d.target, d.command, d.bonus.Sum());
-    }
-    busy |= d.panels.SlideAttackIn(Speed(app, kSpeedSlide));
-    if (busy != 0) {
+    if (PlayAttackStep(app, unit) != 0) {
         return;
     }
     auto it = FindEntry(d.stage.EnemyUnits, d.target);

@@ -20,6 +20,10 @@ void BattleScene::DimForCores(CGameApp& app, bool on) {
     if (on) {
         CColour::SetAllAlphaLimits(128, 180);
         app.SetBrightness(180);
+        // The message box reads at full brightness over the dimmed field.
+        if (CScript* script = app.ScriptEngine()) {
+            script->SetBrightnessRange(128, 255);
+        }
     } else {
         CColour::SetAllAlphaLimits(0, 255);
         app.SetBrightness(255);

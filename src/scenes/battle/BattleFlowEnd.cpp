@@ -62,6 +62,7 @@ bool BattleScene::StepVictory(CGameApp& app, int code) {
         Message(app, {SJ("ナレーション："), SJ("戦闘に勝利しました・・・。"), "."}, 10105);
         break;
     case 10105:
+        d.panels.BeginResults();
         d.panels.StartResultLine(0, d.stage.battleBP);
         app.SetCycle(10110, kSceneBattle);
         break;
@@ -116,7 +117,12 @@ bool BattleScene::StepVictory(CGameApp& app, int code) {
         case VictoryRoute::StageEvent:
             app.Handover.offerSave = route.offerSave;
             app.Handover.openingPending = 0;
-            app.OwnCampaign().SetCurrentStageFile(d.stage.nextStageFile);
+            // A stage after which no stage follows ("Nothing") keeps the
+            // campaign on the stage just won: "Nothing" is no stage file the
+            // hub could read, nor one a save could go on from.
+            if (!IsNothing(d.stage.nextStageFile)) {
+                app.OwnCampaign().SetCurrentStageFile(d.stage.nextStageFile);
+            }
             app.Handover.eventName = d.stage.closingEvent;
             app.SetNextScene(kSceneStageEvent, 0);
             app.SetCycle(kBattleLeave, kSceneBattle);
@@ -150,9 +156,11 @@ bool BattleScene::StepVictory(CGameApp& app, int code) {
         if (chosen == SJ("セーブして次のステージへ")) {
             app.SetCycle(10500, kSceneBattle);
         } else {
-            if (chosen == SJ("上書きセーブして次のステージへ") && state != nullptr &&
-                app.Campaign() != nullptr) {
-                app.Campaign()->WriteSave(app.SecureReader(), state->filePath);
+            if (chosen == SJ("上書きセーブして次のステージへ") &&
+                (state == nullptr || app.Campaign() == nullptr ||
+                 !app.Campaign()->WriteSave(app.SecureReader(), state->filePath))) {
+                app.TellSaveFailed(kSceneBattle, 10220);
+                break;
             }
             app.SetCycle(kBattleLeave, kSceneBattle);
         }
@@ -217,6 +225,9 @@ bool BattleScene::StepLeave(CGameApp& app, int code) {
     BattleData& d = *data_;
     switch (code) {
     case kBattleLeave:
+        // Fades still running (a label fading out, a dimmed field) stop: every
+        // colour is unlocked with its full range, for the fade-out to take.
+        CColour::ResetAllColours();
         app.SetCycle(kCycleFadeOut, kSceneBattle, kBattleLeaveSwitch);
         return true;
     case kBattleLeaveSwitch:

@@ -363,9 +363,14 @@ void BattlePanels::StartResultLine(int line, int target) {
         resultLabels_[2].SetText(SJ("所持ＢＰ"));
         break;
     }
-    resultNumbers_[line].SetEnabled(1);
-    resultNumbers_[line].ForceAlpha(255);
-    resultNumbers_[line].ResetColour();
+}
+
+void BattlePanels::BeginResults() {
+    for (CScreenNumber& n : resultNumbers_) {
+        n.SetEnabled(1);
+        n.ForceAlpha(255);
+        n.ResetColour();
+    }
 }
 
 int BattlePanels::CountResultLine(int line, float step) {

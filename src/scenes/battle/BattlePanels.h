@@ -89,6 +89,9 @@ public:
     // 1 while the line's number counts.
     int CountResultLine(int line, float step);
     void ClearResults();
+    // The three result numbers show, fully opaque, from the start of the
+    // sequence; each line's label appears when its count starts.
+    void BeginResults();
     const CScreenNumber& ResultNumber(int line) const { return resultNumbers_[line]; }
     const CTextObject& ResultLabel(int line) const { return resultLabels_[line]; }
 

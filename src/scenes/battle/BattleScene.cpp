@@ -29,6 +29,10 @@ float BattleScene::Speed(CGameApp& app, int key) const {
     return app.Speed(key);
 }
 
+int BattleScene::FadeStep(CGameApp& app) const {
+    return std::max(1, static_cast<int>(app.Speed(kSpeedFade)));
+}
+
 HRESULT BattleScene::Build(CGameApp& app) {
     data_ = std::make_unique<BattleData>();
     BattleData& d = *data_;
@@ -69,6 +73,15 @@ HRESULT BattleScene::Build(CGameApp& app) {
 
     if (GameState* state = app.OwnCampaign().State()) {
         FillPlayerUnits(d.stage, state->squad);
+        // Both maps hold the same names in the same order.
+        auto unit = d.stage.PlayerUnits.begin();
+        for (auto& [name, member] : state->squad) {
+            if (unit == d.stage.PlayerUnits.end()) {
+                break;
+            }
+            d.squadMembers.emplace(&unit->second, &member);
+            ++unit;
+        }
     }
     d.enemyTurn = std::make_unique<EnemyTurn>(
         d.stage, BonusTables{&campaign.Directions(), &campaign.Heights()}, campaign.Charas(),
@@ -91,8 +104,10 @@ HRESULT BattleScene::SetUp(CGameApp& app) {
     d.view.Start(d.stage.cameraAngle);
     ApplyCamera(app, false);
     app.Camera().LookAtCell(d.stage.floorWidth / 2, d.stage.floorDepth / 2);
-    ApplyCamera(app, true);
+    // The cursor stands on the centre cell before the light is set: the light
+    // points from the eye toward it.
     d.cursor.SetCell(d.stage.floorWidth / 2, d.stage.floorDepth / 2);
+    ApplyCamera(app, true);
     app.SetSceneTitle(StageLabel(d.stage.stageName, d.stage.stageNumber, d.stage.stageName2));
     if (app.Midi() != nullptr) {
         app.Midi()->Play(d.stage.allyMusic);
@@ -171,8 +186,19 @@ HRESULT BattleScene::Teardown(CGameApp& app) {
         return S_OK;
     }
     app.SetSharedSlotList(nullptr);
+    for (const auto& [name, unit] : data_->stage.PlayerUnits) {
+        KeepInSquad(unit);
+    }
     Release();
     return S_OK;
+}
+
+void BattleScene::KeepInSquad(const CharaValues& unit) {
+    const auto it = data_->squadMembers.find(&unit);
+    if (it != data_->squadMembers.end()) {
+        it->second->SetHP(unit.HP());
+        it->second->SetMP(unit.MP());
+    }
 }
 
 BattleScene::~BattleScene() {

@@ -14,6 +14,7 @@
 #include "scenes/battle/BattlePanels.h"
 #include "scenes/battle/BattleUnits.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -78,7 +79,10 @@ struct BattleData {
     CharaValues* target = nullptr;    // the creature being attacked
     std::string command;              // the Metal Arms command in use
     AttackBonusResult bonus;
-    std::int32_t attackPhase = 0; // 0 playing, 1 panels back
+    // Set once the attack's presentation has returned 0: from then on only
+    // the panels' slide is waited for, so the attack never plays (nor rolls
+    // its damage) a second time however long the slide takes.
+    bool attackPlayed = false;
     std::int32_t detailsFollow = kBattleFreeCursor;
     Path path;
     EnemyDecision decision;
@@ -87,6 +91,12 @@ struct BattleData {
     std::int32_t paused = 0;
     std::int32_t savedCode = 0;
     std::int32_t savedAfter = 0;
+
+    // Each player unit's creature in the squad. The units on the field stand
+    // for the squad's creatures: what a battle does to their HP and MP stays
+    // with the squad until the next battle's set-up heals it (a battle left
+    // through "Goto Menu" keeps its wounds; a beaten unit keeps its 0 HP).
+    std::map<const CharaValues*, CharaValues*> squadMembers;
 
     bool darkening = false;
     std::int32_t fieldBrightness = 255;
@@ -127,6 +137,10 @@ private:
     void StepAttack(CGameApp& app, int code, const AttackCodes& c);
     void StepTarget(CGameApp& app, const AttackCodes& c);
     void StepPlayAttack(CGameApp& app, const AttackCodes& c);
+    // One step of an attack being played (player's or enemy's): the
+    // presentation until it has finished, once, and the banner's slide;
+    // non-zero while either is still moving.
+    int PlayAttackStep(CGameApp& app, CharaValues& attacker);
     void FinishMove(CGameApp& app);
     void CorePickup(CGameApp& app);
     void TakeCore(CGameApp& app, int after);
@@ -136,6 +150,8 @@ private:
     void EnemyAttackSetUp(CGameApp& app, CharaValues& enemy);
     void EnemyAttackPlay(CGameApp& app, CharaValues& enemy);
     void EndEnemyAction(CGameApp& app, CharaValues& enemy);
+    // Hands a player unit's HP and MP back to its creature in the squad.
+    void KeepInSquad(const CharaValues& unit);
 
     void FillSaveSlots(CGameApp& app);
 
@@ -153,6 +169,9 @@ private:
     void EndPlayerTurn();
     void Resume();
     float Speed(CGameApp& app, int key) const;
+    // The scaled fade speed of the labels; at least 1 so that a tiny setting
+    // still ends each fade.
+    int FadeStep(CGameApp& app) const;
 
     std::unique_ptr<BattleData> data_;
     BattleUnits units_;

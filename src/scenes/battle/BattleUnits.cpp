@@ -1,6 +1,7 @@
 #include "scenes/battle/BattleUnits.h"
 
 #include "battle/Attack.h"
+#include "battle/FloorView.h"
 #include "common/Text.h"
 #include "creature/AttackTable.h"
 #include "scenes/battle/BattleScene.h"
@@ -42,10 +43,7 @@ void BattleUnits::Build(CGameApp& app, BattleData& d) {
     if (!d.stage.sceneryMesh.empty() && d.stage.sceneryMesh != "Nothing") {
         scenery_->SetMesh(d.stage.sceneryMesh);
     }
-    scenery_->SetPosition(d.stage.sceneryPosition[0], d.stage.sceneryPosition[1],
-                          d.stage.sceneryPosition[2]);
-    scenery_->SetRotation(d.stage.sceneryAngle[0], d.stage.sceneryAngle[1],
-                          d.stage.sceneryAngle[2]);
+    PlaceScenery(d.stage, *scenery_);
 
     CharaStage stage;
     stage.darkening = this;

@@ -43,6 +43,7 @@ public:
     // cores, floor objects.
     void Update(BattleData& d);
     void DrawScenery(CGameApp& app);
+    const CMesh* Scenery() const { return scenery_.get(); }
     // The models of the field cores, players, enemies and floor objects,
     // then the number sprites of the players and enemies.
     void DrawCreatures(BattleData& d);

@@ -186,8 +186,7 @@ bool BattleScene::StepEnemyTurn(CGameApp& app, int code) {
         EnemyAttackPlay(app, *enemy);
         return true;
     case 6500:
-        if (d.panels.SlideAttackOut(Speed(app, kSpeedSlide),
-                                    static_cast<int>(Speed(app, kSpeedFade))) == 0) {
+        if (d.panels.SlideAttackOut(Speed(app, kSpeedSlide), FadeStep(app)) == 0) {
             d.panels.ClearBonus();
             RefreshPanels();
             EndEnemyAction(app, *enemy);
@@ -219,17 +218,13 @@ void BattleScene::EnemyAttackSetUp(CGameApp& app, CharaValues& enemy) {
                           *d.target, AttackDistance(d.reach, command->range, CellOf(*d.target)));
     d.panels.ShowBonus(d.bonus, d.command);
     units_.SetAlpha(enemy, 255);
+    d.attackPlayed = false;
     app.SetCycle(6400, kSceneBattle);
 }
 
 void BattleScene::EnemyAttackPlay(CGameApp& app, CharaValues& enemy) {
     BattleData& d = *data_;
-    int busy = 0;
-    if (d.target != nullptr) {
-        busy |= units_.PlayAttack(d, enemy, *d.target, d.command, d.bonus.Sum());
-    }
-    busy |= d.panels.SlideAttackIn(Speed(app, kSpeedSlide));
-    if (busy != 0) {
+    if (PlayAttackStep(app, enemy) != 0) {
         return;
     }
     for (auto it = d.stage.PlayerUnits.begin(); it != d.stage.PlayerUnits.end(); ++it) {
@@ -238,6 +233,7 @@ void BattleScene::EnemyAttackPlay(CGameApp& app, CharaValues& enemy) {
         }
         if (it->second.HP() < 1) {
             units_.Forget(it->second);
+            KeepInSquad(it->second);
         }
         FinishAttack(d.stage, enemy, d.command, it, false, app.OwnCampaign().Charas(),
                      app.Settings().flagAlwaysCore != 0, d.random);

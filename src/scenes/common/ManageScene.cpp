@@ -307,8 +307,10 @@ void CManageScene::StepSaveQuestion(CGameApp& app, int code) {
         if (app.ResultName == SJ("セーブしない")) {
             app.SetCycle(kCycleBackToHub, scene_, -1, -1);
         } else if (app.ResultName == SJ("上書きセーブする")) {
-            if (state != nullptr && app.Campaign() != nullptr) {
-                app.Campaign()->WriteSave(app.SecureReader(), state->filePath);
+            if (state == nullptr || app.Campaign() == nullptr ||
+                !app.Campaign()->WriteSave(app.SecureReader(), state->filePath)) {
+                app.TellSaveFailed(scene_, kCycleSaveQuestion);
+                break;
             }
             app.SetCycle(kCycleBackToHub, scene_, -1, -1);
         } else if (app.ResultName == SJ("セーブする")) {

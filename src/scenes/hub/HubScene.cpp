@@ -116,7 +116,11 @@ public:
             app.SetCycle(kCycleFadeOut, kSceneMenu, kCycleLeave, -1);
             break;
         case kCycleLeave:
-            return app.SwitchToNextScene();
+            // The battle's build reports a stage file it could not read,
+            // but the battle still runs on the default floor: that report
+            // must not end the game.
+            app.SwitchToNextScene();
+            break;
         default:
             break;
         }

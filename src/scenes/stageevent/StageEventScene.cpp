@@ -63,7 +63,11 @@ public:
             app.SetCycle(kCycleFadeOut, kSceneStageEvent, kCycleLeave, -1);
             break;
         case kCycleLeave:
-            return app.SwitchToNextScene();
+            // The battle's build reports a stage file it could not read,
+            // but the battle still runs on the default floor: that report
+            // must not end the game.
+            app.SwitchToNextScene();
+            break;
         default:
             break;
         }
@@ -131,10 +135,7 @@ private:
                 app.OwnCampaign().WriteSave(app.SecureReader(), state->filePath)) {
                 ToMenuHub(app);
             } else {
-                // The player asked to keep the campaign: a failed write must
-                // not pass for a saved one, so the choice comes back.
-                LogLine("the campaign could not be written to its own file");
-                app.SetCycle(kEventDecide, kSceneStageEvent, -1, -1);
+                app.TellSaveFailed(kSceneStageEvent, kEventDecide);
             }
         } else if (r == SaveChoice()) {
             app.FillSlotList(false);

@@ -54,6 +54,8 @@ struct TestStage {
     std::string edStory = "Nothing";
     int eventBonus = 50;
     int cameraAngle = 0;
+    std::string sceneryPosition = "0 0 0"; // "位置"
+    std::string sceneryAngle = "0 0 0";    // "アングル"
 
     std::string Text() const {
         auto grid = [&](const std::vector<std::string>& rows, char fill) {
@@ -66,7 +68,8 @@ struct TestStage {
             return s;
         };
         std::string s = "／／ステージ情報\nステージ名 テスト\nステージ名２ 試験場\nステージ番号 1\n"
-                        "ステージＸファイル名 Nothing\n位置 0 0 0\nアングル 0 0 0\n";
+                        "ステージＸファイル名 Nothing\n";
+        s += "位置 " + sceneryPosition + "\nアングル " + sceneryAngle + "\n";
         s += "初期カメラアングル " + std::to_string(cameraAngle) + "\n";
         if (!edEvent.empty()) {
             s += "ＥＤイベント " + edEvent + "\n";
@@ -98,9 +101,10 @@ protected:
     BattleFixture() { InstallBattleScene(app); }
 
     // Master tables of the demo campaign with the given switches.
-    // `charaMove`: the walk's glide step (1 crosses a cell in one step).
+    // `charaMove`: the walk's glide step (1 crosses a cell in one step);
+    // `slide`: the panels' glide step.
     void WriteData(int flagMsg, int flagBattle, int alwaysCore = 0,
-                   const std::string& charaMove = "1") {
+                   const std::string& charaMove = "1", const std::string& slide = "1") {
         std::vector<ArchiveMemberSource> members;
         for (const char* table : {"MAMaster.Dat", "DirectionBonus.Dat", "HeightBonus.Dat",
                                   "CharaMaster.Dat", "FloorTex.Dat", "FloorObj.Dat"}) {
@@ -117,7 +121,7 @@ protected:
                                                      "SPEED_CHARAMOVE",  charaMove,
                                                      "SPEED_CAMERAMOVE", "1",
                                                      "SPEED_VARY",       "1",
-                                                     "SPEED_SLIDE",      "1",
+                                                     "SPEED_SLIDE",      slide,
                                                      "SPEED_FADE",       "64",
                                                      "SPEED_FADEVOLUME", "1000",
                                                      "SPEED_WIPE",       "1",

@@ -106,5 +106,120 @@ TEST_F(Victory, SavingIntoASlotWritesThePoolAndLeavesForTheMenu) {
     EXPECT_EQ(saved.stageFile, "Next.Dat");
 }
 
+TEST_F(Victory, ABeatenEnemysBpAndTheEventBonusJoinThePool) {
+    WriteData(0, 1);
+    TestStage s;
+    s.enemies = {"名前 野良Ａ タイプ ＱＬ－１Ｅ 合成回数 0 レベル 4 アングル down 位置 a"};
+    s.markers = {"......", "......", "......", "......", "a.....", "A....."};
+    s.next = "Next.Dat";
+    s.eventBonus = 45;
+    WriteStages({s});
+    EnterBattle("Test.Dat");
+    ASSERT_GE(StepUntil(kBattleFreeCursor), 0);
+    const int poolBefore = app.OwnCampaign().State()->bpPool;
+    const int enemyBP = D().stage.EnemyUnits.begin()->second.BP();
+    ASSERT_GT(enemyBP, 0);
+    D().stage.PlayerUnits.begin()->second.SetAP(5000);
+    CursorTo(0, 0);
+    Tap(testing_util::kKeyDecide);
+    Tap(testing_util::kKeyDown); // "攻撃"
+    Tap(testing_util::kKeyDecide);
+    Tap(testing_util::kKeyDecide);
+    CursorTo(0, 1);
+    Tap(testing_util::kKeyDecide);
+    ASSERT_GE(TapDecideUntil(10110, 4000), 0);
+    EXPECT_EQ(D().stage.battleBP, enemyBP);
+    // The three numbers show, opaque, from the start of the sequence.
+    for (int line = 0; line < 3; ++line) {
+        EXPECT_EQ(D().panels.ResultNumber(line).IsEnabled(), 1) << line;
+        EXPECT_EQ(D().panels.ResultNumber(line).GetAlpha(), 255) << line;
+    }
+    ASSERT_GE(StepUntil(10125, 20000), 0);
+    EXPECT_EQ(D().panels.ResultNumber(0).GetNumber(), enemyBP);
+    EXPECT_EQ(D().panels.ResultNumber(1).GetNumber(), 45);
+    EXPECT_EQ(D().panels.ResultNumber(2).GetNumber(), poolBefore + enemyBP + 45);
+    EXPECT_EQ(app.OwnCampaign().State()->bpPool, poolBefore + enemyBP + 45);
+}
+
+TEST_F(Victory, AClosingEventBeforeNothingKeepsTheCampaignOnTheStageJustWon) {
+    WriteData(1, 0);
+    TestStage s = Stage();
+    s.edEvent = "Event\\T_ED.Dat";
+    s.next = "Nothing";
+    WriteStages({s});
+    EnterBattle("Test.Dat");
+    ASSERT_GE(TapDecideUntilScene(kSceneStageEvent), 0);
+    EXPECT_EQ(app.Handover.offerSave, 0);
+    EXPECT_EQ(app.OwnCampaign().CurrentStageFile(), "Test.Dat");
+}
+
+class VictorySave : public Victory {
+protected:
+    // A won battle at the next-stage menu, for a campaign kept in slot 2.
+    void WinWithSavedCampaign() {
+        WriteData(0, 0);
+        TestStage s = Stage();
+        s.next = "Next.Dat";
+        s.eventBonus = 30;
+        WriteStages({s});
+        EnterBattle("Test.Dat");
+        app.OwnCampaign().State()->filePath = CGameApp::SavePath(2);
+        poolBefore = app.OwnCampaign().State()->bpPool;
+        ASSERT_GE(TapDecideUntil(kCycleSlotListStep), 0);
+    }
+    // A folder stands where the slot's file should be: nobody, root
+    // included, can write it.
+    void Block(int slot) {
+        std::string name = CGameApp::SavePath(slot);
+        name = name.substr(name.rfind('\\') + 1);
+        name.insert(name.rfind('.'), "E");
+        std::filesystem::remove(root.Host("GameData/Save/" + name));
+        std::filesystem::create_directories(root.Host("GameData/Save/" + name));
+    }
+    std::string Said() {
+        CScript* script = app.ScriptEngine();
+        return script != nullptr ? script->Message() : std::string();
+    }
+    int poolBefore = 0;
+};
+
+TEST_F(VictorySave, OverwritingWritesTheCampaignToItsOwnFile) {
+    WinWithSavedCampaign();
+    Choose(SJ("上書きセーブして次のステージへ"));
+    ASSERT_GE(StepUntilScene(kSceneMenu), 0);
+    GameState saved;
+    ASSERT_TRUE(saved.Load(app.SecureReader(), CGameApp::SavePath(2), app.OwnCampaign().Charas(),
+                           app.OwnCampaign().Arms()));
+    EXPECT_EQ(saved.bpPool, poolBefore + 30);
+    EXPECT_EQ(saved.stageFile, "Next.Dat");
+    EXPECT_EQ(saved.squad.size(), 3u);
+}
+
+TEST_F(VictorySave, AFailedOverwriteIsToldAndTheMenuComesBack) {
+    WinWithSavedCampaign();
+    Block(2);
+    Choose(SJ("上書きセーブして次のステージへ"));
+    ASSERT_GE(StepUntil(kCycleScriptStep, 50), 0);
+    EXPECT_NE(Said().find(SJ("セーブできませんでした・・・。")), std::string::npos);
+    ASSERT_GE(TapDecideUntil(kCycleSlotListStep), 0);
+    EXPECT_EQ(app.GetScene(0), kSceneBattle);
+    EXPECT_EQ(MenuItems().size(), 3u);
+}
+
+TEST_F(VictorySave, AFailedSlotWriteIsToldAndTheMenuComesBack) {
+    WinWithSavedCampaign();
+    Block(1);
+    Choose(SJ("セーブして次のステージへ"));
+    ASSERT_GE(StepUntil(kCycleSlotListStep), 0);
+    Tap(testing_util::kKeyDown); // past "←" to slot 1
+    Tap(testing_util::kKeyDecide);
+    ASSERT_GE(StepUntil(kCycleScriptStep, 50), 0);
+    EXPECT_NE(Said().find(SJ("セーブできませんでした・・・。")), std::string::npos);
+    ASSERT_GE(TapDecideUntil(kCycleSlotListStep), 0);
+    EXPECT_EQ(app.GetScene(0), kSceneBattle);
+    EXPECT_EQ(Code(), kCycleSlotListStep);
+    EXPECT_EQ(MenuItems()[0], SJ("次のステージへ"));
+}
+
 } // namespace
 } // namespace quolis

@@ -33,6 +33,32 @@ TEST(BattleCamera, RotationAndDistanceCycleThroughTheTables) {
     EXPECT_EQ(v.Angle(), 0);
 }
 
+TEST(BattleCamera, EveryPresetHasItsBaseAndStep) {
+    struct Row {
+        int angle;
+        Vec3 base, step;
+    };
+    const Row rows[] = {
+        {0, {0, 11, -15}, {0, 2, -2}},  {45, {-12, 12, -12}, {-2, 2, -2}},
+        {90, {-15, 11, 0}, {-2, 2, 0}}, {135, {-12, 12, 12}, {-2, 2, 2}},
+        {180, {0, 11, 15}, {0, 2, 2}},  {225, {12, 12, 12}, {2, 2, 2}},
+        {270, {15, 11, 0}, {2, 2, 0}},  {315, {12, 12, -12}, {2, 2, -2}},
+    };
+    for (const Row& r : rows) {
+        BattleCameraSetting v;
+        v.Start(r.angle);
+        ASSERT_EQ(v.Angle(), r.angle);
+        for (int level : {0, 2, 4, 6}) {
+            ASSERT_EQ(v.Level(), level);
+            const Vec3 eye = v.EyeOffset();
+            EXPECT_FLOAT_EQ(eye.x, r.base.x + level * r.step.x) << r.angle << " " << level;
+            EXPECT_FLOAT_EQ(eye.y, r.base.y + level * r.step.y) << r.angle << " " << level;
+            EXPECT_FLOAT_EQ(eye.z, r.base.z + level * r.step.z) << r.angle << " " << level;
+            v.NextDistance();
+        }
+    }
+}
+
 TEST(BattleCamera, CursorKeysFollowThePresetQuarter) {
     EXPECT_EQ(CursorStep(90, CursorKey::Up), (Cell{1, 0}));
     EXPECT_EQ(CursorStep(0, CursorKey::Up), (Cell{0, 1}));
@@ -96,6 +122,52 @@ protected:
         ASSERT_GE(StepUntil(kBattleFreeCursor), 0);
     }
 };
+
+TEST_F(BattleView, AtTheStartTheLightPointsFromTheEyeToTheCentreCell) {
+    TestStage s;
+    s.enemies = {"名前 野良Ａ タイプ ＱＬ－２Ｅ 合成回数 0 レベル 1 アングル down 位置 a"};
+    s.markers = {"A....a", "......", "......", "......", "......", "BC...."};
+    WriteData(0, 1);
+    WriteStages({s});
+    EnterBattle(s.name);
+    const Light* light = nullptr;
+    for (const DeviceCall& call : device.Calls()) {
+        if (call.op == DeviceOp::SetLight && call.index == 0) {
+            light = &call.light;
+        }
+    }
+    ASSERT_NE(light, nullptr);
+    Vec3 centre;
+    ASSERT_EQ(D().floor.Floor().FindQuad(3, 3, "", &centre), 1);
+    const Vec3 expected = Normalize(centre - app.Camera().Eye());
+    EXPECT_NEAR(light->direction.x, expected.x, 1e-5f);
+    EXPECT_NEAR(light->direction.y, expected.y, 1e-5f);
+    EXPECT_NEAR(light->direction.z, expected.z, 1e-5f);
+}
+
+TEST_F(BattleView, TheSceneryStandsAtHeightOnePointSixTurnedAnEighth) {
+    TestStage s;
+    s.enemies = {"名前 野良Ａ タイプ ＱＬ－２Ｅ 合成回数 0 レベル 1 アングル down 位置 a"};
+    s.markers = {"A....a", "......", "......", "......", "......", "BC...."};
+    // The file's height and angles are not used.
+    s.sceneryPosition = "4 -0.5 -2";
+    s.sceneryAngle = "10 20 30";
+    WriteData(0, 1);
+    WriteStages({s});
+    EnterBattle(s.name);
+    const CMesh* scenery = Units().Scenery();
+    ASSERT_NE(scenery, nullptr);
+    const Mat4& m = scenery->Placement();
+    EXPECT_FLOAT_EQ(m.m[3][0], 4);
+    EXPECT_FLOAT_EQ(m.m[3][1], 1.6f);
+    EXPECT_FLOAT_EQ(m.m[3][2], -2);
+    // A yaw of 45 degrees alone: x turns toward -z, y stays upright.
+    EXPECT_NEAR(m.m[0][0], 0.70710678f, 1e-5f);
+    EXPECT_NEAR(m.m[0][2], -0.70710678f, 1e-5f);
+    EXPECT_NEAR(m.m[1][1], 1, 1e-6f);
+    EXPECT_NEAR(m.m[2][0], 0.70710678f, 1e-5f);
+    EXPECT_NEAR(m.m[2][2], 0.70710678f, 1e-5f);
+}
 
 TEST_F(BattleView, UpOnTheTopRowDoesNothing) {
     Start(0);

@@ -185,6 +185,22 @@ TEST_F(HubScene, AStageFileMissingFromTheArchiveLeavesTheHubUsable) {
     EXPECT_EQ(Request(1), kSceneStatus);
 }
 
+TEST_F(HubScene, ABattleOnAStageThatCannotBeReadStillRunsInsteadOfEndingTheGame) {
+    // The battle's build reports the stage it could not read and plays on
+    // the default floor.
+    Open("BlockC2.Dat", 0);
+    std::filesystem::remove(root.Host("GameData/Stage/Stage.Dat"));
+    EXPECT_EQ(Request(0), kSceneBattle);
+    for (int i = 0; i < 200 && app.GetScene(0) != kSceneBattle; ++i) {
+        Step(); // fails the test if a frame pass reports a failure
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_EQ(app.GetScene(0), kSceneBattle);
+    // No enemy on the default floor: the battle is won at its first turn check.
+    EXPECT_GE(StepUntil(kSceneBattle, 10000, 600), 0);
+    EXPECT_TRUE(boxes.Asked().empty());
+}
+
 TEST(HubTables, TheLabelBreaksAfterTheNumberAndBlockNamesChooseTheMap) {
     EXPECT_EQ(HubStageLabel(SJ("ブロックＤ"), 2, SJ("中枢　コア")),
               SJ("ブロックＤ－２\n中枢　コア"));
