@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-test bench fuzz format clean content-preview install uninstall startup-profile soak campaign stage-wins
+.PHONY: run test deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak campaign stage-wins
 
 deps:
 	@scripts/install-deps
@@ -112,6 +112,13 @@ install: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --strip
+
+# The binary Debian package: debhelper builds the game on a copy of the sources
+# in $(BUILD)/deb/quolis-<version> (kept, so a second run only compiles what
+# changed) and leaves $(BUILD)/deb/quolis_<version>_<arch>.deb, checked by
+# lintian ($(BUILD)/deb/lintian.txt).
+deb: deps
+	scripts/make-deb $(BUILD)/deb $(JOBS)
 
 # Removes what the last `make install` of this build folder wrote (give the
 # same DESTDIR).
