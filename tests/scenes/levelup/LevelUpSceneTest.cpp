@@ -4,6 +4,8 @@
 
 #include "scenes/ManageSceneFixture.h"
 
+#include "scenes/CreatureCueFiles.h"
+
 namespace quolis {
 namespace {
 
@@ -105,6 +107,16 @@ TEST_F(LevelUpScene, PoolTooSmallRefusesTheSecondUnitAndCancelLeavesTheFileAlone
     LeaveWithoutSaving();
     EXPECT_EQ(State().bpPool, 150);
     EXPECT_EQ(SaveBytes(CGameApp::SavePath(1)), saved_);
+}
+
+// The management scenes (level up, fusion, regeneration, discard) register
+// the creature cues in their set-up, as the battle does.
+TEST_F(LevelUpScene, SetUpRegistersTheCreatureCues) {
+    testing_util::WriteCreatureCueArchive(root);
+    Enter(12, 0, 1000);
+    ASSERT_NE(app.Sound(), nullptr);
+    for (int cue = 0; cue < kCharaCueCount; ++cue)
+        EXPECT_TRUE(app.Sound()->HasCue(CueName(cue))) << Cp932ToUtf8(CueName(cue));
 }
 
 } // namespace
