@@ -288,6 +288,7 @@ HRESULT CManageScene::Frame(CGameApp& app) {
     for (CCreatureModel& m : models_) {
         m.Update();
     }
+    EveryStep(app);
     const int code = app.GetCycle(scene_);
     switch (code) {
     case kCycleSaveQuestion:

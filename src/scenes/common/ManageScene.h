@@ -76,6 +76,8 @@ protected:
     virtual void Step(CGameApp& app, int code) = 0;
     // Called while a shared service runs for the scene (menus, narrations).
     virtual void WhileService(CGameApp& /*app*/) {}
+    // Called on every logic step before the step itself (animated displays).
+    virtual void EveryStep(CGameApp& /*app*/) {}
     // The key of the slot list's current entry (-1 without one).
     int MenuCursor() const;
     int Scene() const { return scene_; }
