@@ -205,26 +205,17 @@ std::vector<Row> Rows() {
         Actions a{P("FGravity1")};
         for (int i = 0; i < 5; ++i)
             a = a + Actions{W(), Cue(kCueCannon), P("FGravity2")};
-        a = a + Actions{ToTarget(),
-                        W(),
-                        H(At(gravity, 10, -10)),
+        a = a + Actions{ToTarget(), W(), H(At(gravity, 10, -10)),
                         Scatter(Later(gravity), {{-70, -60}, {-60, 90}, {50, 80}, {70, -60}}),
-                        ToAttacker(),
-                        P("OPress1"),
-                        Rise(1.8f),
-                        W(),
-                        H(crush),
-                        Frames(5),
-                        H(crush),
-                        P("OPress2"),
-                        Frames(5),
-                        H(crush),
-                        Frames(5),
-                        H(crush),
-                        Frames(5),
-                        H(crush),
-                        W(),
-                        D()};
+                        Op(AttackOp::WaitScatter), ToAttacker(), P("OPress1"), Rise(1.8f), W(),
+                        // "One hit every N frames" is read the same way here
+                        // as for the rapid and the scattered hits (ソニックウェーブ's
+                        // waves too): the frame counter starts when the series
+                        // starts and each hit lands when it reaches N, so the
+                        // first Crush comes 5 frames after OPress1 has ended,
+                        // not on that very call.
+                        Frames(5), H(crush), Frames(5), H(crush), P("OPress2"), Frames(5), H(crush),
+                        Frames(5), H(crush), Frames(5), H(crush), W(), D()};
         r.push_back({"ファイナルグラビティ", true, 0, a});
     }
     r.push_back(
@@ -240,7 +231,12 @@ std::vector<Row> Rows() {
                  {P("TPierce1"), Rise(1.5f), W(), P("TPierce1"), H(pierce), W(), P("TPierce2"),
                   H(pierce), W(), P("TPierce3"), H(pierce), W(), P("TPierce4"), H(pierce), W(),
                   P("TPierce6"), H(pierce), D(), ToTarget()}});
-    r.push_back({"パワースラッシュ", false, 0, Simple("PSlush1", "PSlush2", slush)});
+    // The attacker rests ("wait") once PSlush2 has ended, before the camera
+    // leaves for the target.
+    r.push_back({"パワースラッシュ",
+                 false,
+                 0,
+                 {P("PSlush1"), W(), P("PSlush2"), H(slush), D(), W(), P("wait"), ToTarget()}});
     r.push_back(
         {"ギガスラッシュ",
          false,
@@ -348,6 +344,8 @@ std::vector<Row> Rows() {
     r.push_back({"ソニックウェーブ",
                  false,
                  0,
+                 // The waves go on beside the script: the target reacts as
+                 // SonicW1 ends even when waves are still queued.
                  {P("SonicW1"), Scatter(Quiet(Look(K::Sonic)), std::vector<ScreenOffset>(6)), W(),
                   P("SonicW2"), React("Damage1"), D(), ToTarget()}});
     r.push_back({"イリーガルソニック", false, 0, Sonic(Look(K::ISonic, 260))});

@@ -28,7 +28,8 @@ enum class AttackOp : std::uint8_t {
     GlideAttacker,   // wait: camera to the attacker (close-up)
     Rise,            // wait: camera to the attacker's height x `value`
     Rapid,           // hits every 5 / game speed frames while the attacker's animation plays
-    Scatter,         // hits at the queued offsets, one every 10 / game speed frames
+    Scatter,         // queues offsets: one hit every 10 / game speed frames, beside the script
+    WaitScatter,     // wait: the queued hits have all been shown
     Frames,          // wait: `value` / game speed frames
     WaitEffects,     // wait: no effect plays on the target
     WaitSelfEffects, // wait: no effect plays on the attacker

@@ -33,11 +33,14 @@ public:
 private:
     struct Shared {
         std::string savedDirection;
-        int frames = 0;  // frame waits
-        int hits = 0;    // target reactions so far
-        int queued = -1; // next scattered offset; -1: no queue
-        bool gliding = false;
+        int frames = 0; // frame waits
+        int hits = 0;   // target reactions so far
         bool yielded = false;
+        // Scattered hits: the queue (offsets of a Scatter action), the next
+        // offset and their own frame counter; they run beside the script.
+        const AttackAction* scatter = nullptr;
+        std::size_t queued = 0;
+        int scatterFrames = 0;
     };
     static Shared& S() {
         static Shared s;
@@ -52,7 +55,9 @@ private:
     static void Hit(const HitLook& look, float offsetX, float offsetY, CChara& attacker,
                     CChara& target);
     static void ReactTo(CChara& attacker, CChara& target, const std::string& anim);
-    static bool CountFrames(float interval);
+    static bool CountFrames(int& counter, float interval);
+    static bool CountFrames(float interval) { return CountFrames(S().frames, interval); }
+    static void Scattered(CChara& attacker, CChara& target);
     static bool Glide(const Vec3& point, const Vec3& eyeOffset);
     static int FadeStep() {
         const int s = TruncToInt(CChara::FadeSpeed());
@@ -67,6 +72,8 @@ int AttackRunner::Step(CChara& attacker, CChara& target, const std::string& name
         return 0; // no presentation: finished at once
     const AttackScript& script = AttackScripts()[std::size_t(index)];
     std::int32_t& step = attacker.attackSteps_[std::size_t(index)];
+    if (step != 0)
+        Scattered(attacker, target);
     if (step < kCloseWait) {
         // Script steps are 10, 20, 30 ... (action i is step 10 (i + 1)); 0 is
         // the first action, the turn toward the target.
@@ -85,34 +92,38 @@ int AttackRunner::Step(CChara& attacker, CChara& target, const std::string& name
     return Close(step, attacker, target);
 }
 
-bool AttackRunner::CountFrames(float interval) {
-    Shared& s = S();
+bool AttackRunner::CountFrames(int& counter, float interval) {
     if (!CStopwatch::TimeFrozen())
-        ++s.frames;
-    if (float(s.frames) < interval / CChara::GameSpeed())
+        ++counter;
+    if (float(counter) < interval / CChara::GameSpeed())
         return false;
-    s.frames = 0;
+    counter = 0;
     return true;
 }
 
-bool AttackRunner::Glide(const Vec3& point, const Vec3& eyeOffset) {
-    CCamera* camera = CChara::Camera();
-    if (camera == nullptr)
-        return true;
+// One step of the scattered hits queued by the script: one every
+// 10 / game speed frames, whatever the script waits for meanwhile.
+void AttackRunner::Scattered(CChara& attacker, CChara& target) {
     Shared& s = S();
-    const bool first = !s.gliding;
-    s.gliding = true;
-    if (camera->GlideTo(point, eyeOffset, CChara::CameraSpeed()) != 0)
-        return false;
-    if (first) {
-        // The camera's last glide ended on this very point: it reports the
-        // arrival at once without moving, so set the eye offset here.
-        camera->SetLookAt(point.x, point.y, point.z);
-        const Vec3 eye = point + eyeOffset;
-        camera->SetEye(eye.x, eye.y, eye.z);
+    if (s.scatter == nullptr || !CountFrames(s.scatterFrames, kScatterFrames))
+        return;
+    const AttackAction& a = *s.scatter;
+    if (s.queued < a.offsets.size()) {
+        const ScreenOffset& o = a.offsets[s.queued];
+        Hit(a.hit, o.x, o.y, attacker, target);
+        ++s.queued;
     }
-    s.gliding = false;
-    return true;
+    if (s.queued >= a.offsets.size())
+        s.scatter = nullptr;
+}
+
+bool AttackRunner::Glide(const Vec3& point, const Vec3& eyeOffset) {
+    // A glide asked for the point the last one reached reports the arrival at
+    // once and moves nothing, not even the eye offset: after 必殺体当たり, or
+    // when a creature attacks again from the same cell, the camera stays
+    // where it stood.
+    CCamera* camera = CChara::Camera();
+    return camera == nullptr || camera->GlideTo(point, eyeOffset, CChara::CameraSpeed()) == 0;
 }
 
 void AttackRunner::ReactTo(CChara& attacker, CChara& target, const std::string& anim) {
@@ -149,8 +160,9 @@ bool AttackRunner::Run(const AttackAction& a, bool fresh, CChara& attacker, CCha
         s.savedDirection = target.Direction();
         s.frames = 0;
         s.hits = 0;
-        s.queued = -1;
-        s.gliding = false;
+        s.scatter = nullptr;
+        s.queued = 0;
+        s.scatterFrames = 0;
         s.yielded = false;
         return true;
     case AttackOp::DarkOn:
@@ -212,23 +224,13 @@ bool AttackRunner::Run(const AttackAction& a, bool fresh, CChara& attacker, CCha
             Hit(a.hit, a.hit.offsetX, a.hit.offsetY, attacker, target);
         return false;
     case AttackOp::Scatter:
-        if (s.queued < 0 || fresh) {
-            s.queued = 0;
-            s.frames = 0;
-            return a.offsets.empty();
-        }
-        if (std::size_t(s.queued) >= a.offsets.size()) {
-            s.queued = -1;
-            return true;
-        }
-        if (!CountFrames(kScatterFrames))
-            return false;
-        Hit(a.hit, a.offsets[std::size_t(s.queued)].x, a.offsets[std::size_t(s.queued)].y, attacker,
-            target);
-        if (std::size_t(++s.queued) < a.offsets.size())
-            return false;
-        s.queued = -1;
+        // Counted from the next call on.
+        s.scatter = a.offsets.empty() ? nullptr : &a;
+        s.queued = 0;
+        s.scatterFrames = 0;
         return true;
+    case AttackOp::WaitScatter:
+        return s.scatter == nullptr;
     case AttackOp::Frames:
         if (fresh) {
             s.frames = 0;
@@ -256,6 +258,9 @@ int AttackRunner::Close(std::int32_t& step, CChara& attacker, CChara& target) {
     static const std::string wait = "wait";
     switch (step) {
     case kCloseWait: {
+        // Hits still queued are shown before the target recovers.
+        if (s.scatter != nullptr)
+            return 1;
         // A looping "wait" counts as ended.
         if (attacker.GetAnimation() != wait) {
             if (attacker.IsPlaying())

@@ -37,6 +37,43 @@ TEST_F(AttackTest, BodyBlowOpensHitsAndClosesInOrder) {
     EXPECT_EQ(attacker_.AttackStep(FindAttackScript(Utf8ToCp932("体当たり"))), 0);
 }
 
+// A glide toward the point the camera already reached moves nothing: not the
+// point, and not the eye offset either.
+TEST_F(AttackTest, AGlideToThePointAlreadyReachedLeavesTheCameraAlone) {
+    const Vec3 a = attacker_.GetPosition();
+    const Vec3 closeUp = a + eye_ * CChara::kCloseUp;
+    // 必殺体当たり has no glide to the target: the closing asks for the
+    // attacker again, so the close-up stays.
+    const Run heavy = Play("必殺体当たり");
+    ASSERT_TRUE(heavy.ended);
+    EXPECT_EQ(Seq(heavy, "camera "), V{"attacker"});
+    test3d::ExpectNear(camera_.LookAt(), a);
+    test3d::ExpectNear(camera_.Eye(), closeUp);
+
+    // A second attack from the same cell after one that ended on the
+    // attacker's standard view: the opening glide arrives at once, and the
+    // camera keeps the standard eye offset until it glides to the target.
+    target_.SetHP(500);
+    ASSERT_TRUE(Play("体当たり").ended);
+    const Vec3 standard = a + eye_;
+    test3d::ExpectNear(camera_.Eye(), standard);
+    // Every call until the camera leaves for the target.
+    int closeUpCalls = 0;
+    bool left = false;
+    const Run again = Play("体当たり", 3000, [&](int) {
+        const Vec3 d = camera_.LookAt() - a;
+        left = left || std::abs(d.x) + std::abs(d.y) + std::abs(d.z) > 1e-4f;
+        const Vec3 e = camera_.Eye() - standard;
+        if (!left && std::abs(e.x) + std::abs(e.y) + std::abs(e.z) > 1e-4f)
+            ++closeUpCalls;
+    });
+    ASSERT_TRUE(again.ended);
+    EXPECT_EQ(closeUpCalls, 0);
+    EXPECT_EQ(CallOf(again, "A dash1"), 1); // the opening glide has nothing to do
+    EXPECT_EQ(Seq(again, "camera "), (V{"attacker", "target", "attacker"}));
+    test3d::ExpectNear(camera_.Eye(), standard);
+}
+
 TEST_F(AttackTest, CannonFiresRestsThenHitsOnTheCamerasArrival) {
     const Run r = Play("２０ｍｍキャノン");
     ASSERT_TRUE(r.ended);
@@ -94,6 +131,9 @@ TEST_F(AttackTest, FinalGravityFiresFiveTimesScattersAndPresses) {
     EXPECT_EQ(CallOf(r, "A OPress1"), CallOf(r, "camera attacker", 1));
     const I crush = Calls(r, "cue 衝突音１");
     EXPECT_GT(crush[0], CallOf(r, "camera rise"));
+    // OPress1 plays ten updates; the first Crush comes five frames after its
+    // end, as every "one hit every N frames" counts before its first hit.
+    EXPECT_EQ(crush[0], CallOf(r, "A OPress1") + 10 + 5);
     for (std::size_t i = 1; i < crush.size(); ++i)
         EXPECT_EQ(crush[i] - crush[i - 1], 5) << i;
     EXPECT_EQ(CallOf(r, "A OPress2"), crush[1]);
@@ -179,9 +219,42 @@ TEST_F(AttackTest, SonicWaveSendsSixWavesThenTheTargetReacts) {
     EXPECT_EQ(waves[0], CallOf(r, "A SonicW1") + 10);
     for (std::size_t i = 1; i < waves.size(); ++i)
         EXPECT_EQ(waves[i] - waves[i - 1], 10);
-    EXPECT_GT(CallOf(r, "T Damage1"), waves.back() - 1);
+    // SonicW1 plays ten updates: the target reacts as it ends and SonicW2
+    // starts, while five waves are still to come; the recovery waits for them.
+    EXPECT_EQ(CallOf(r, "A SonicW2"), CallOf(r, "A SonicW1") + 10);
     EXPECT_EQ(CallOf(r, "T Damage1"), CallOf(r, "A SonicW2"));
     EXPECT_EQ(CallOf(r, "damage"), CallOf(r, "A SonicW2"));
+    EXPECT_GE(CallOf(r, "T Damage3"), waves.back());
+}
+
+TEST_F(AttackTest, PowerSlashRestsBeforeTheCameraLeaves) {
+    const Run r = Play("パワースラッシュ");
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(Seq(r, "A "), (V{"PSlush1", "PSlush2", "wait"}));
+    EXPECT_EQ(Seq(r, "T "), Cat({{"Damage1"}, kSurvive}));
+    EXPECT_EQ(Seq(r, "camera "), (V{"attacker", "target", "attacker"}));
+    // The hit and the damage moment as PSlush2 starts; "wait" when it has
+    // ended (ten updates); only then the glide to the target.
+    EXPECT_EQ(CallOf(r, "cue スラッシュ"), CallOf(r, "A PSlush2"));
+    EXPECT_EQ(CallOf(r, "damage"), CallOf(r, "A PSlush2"));
+    EXPECT_EQ(CallOf(r, "A wait"), CallOf(r, "A PSlush2") + 10);
+    EXPECT_GT(CallOf(r, "camera target"), CallOf(r, "A wait"));
+}
+
+TEST_F(AttackTest, MissilesGlideToTheTargetWhileTheLastFiringPlays) {
+    for (const char* name : {"ミサイル", "ダブルミサイル", "トリプルミサイル"}) {
+        target_.SetHP(500);
+        const Run r = Play(name);
+        ASSERT_TRUE(r.ended) << name;
+        // No rest between firing and the glide: the camera reaches the
+        // target before Cannon2 (ten updates) has ended, and the attacker
+        // rests only in the closing, after the damage moment.
+        EXPECT_LT(CallOf(r, "camera target"), CallOf(r, "A Cannon2") + 10) << name;
+        EXPECT_GE(CallOf(r, "A wait"), CallOf(r, "damage")) << name;
+        EXPECT_GE(CallOf(r, "A wait"), CallOf(r, "A Cannon2") + 10) << name;
+        const std::string boom = std::string(name) == "ミサイル" ? "cue 爆発音１" : "cue 爆発音２";
+        EXPECT_EQ(CallOf(r, boom), CallOf(r, "camera target")) << name;
+    }
 }
 
 TEST_F(AttackTest, TripleMissileFiresThreeTimesAndEachHitWaitsForTheLast) {

@@ -48,10 +48,12 @@ protected:
         int shownDamage = -1;
     };
 
-    static bool Started(const CChara& c, const std::string& before) {
+    // A new animation, or the same one again from its first key (not one
+    // that merely stands on its first key while the battle is paused).
+    static bool Started(const CChara& c, const std::string& before, float keyBefore) {
         if (c.GetAnimation() != before)
             return true;
-        return before != "wait" && c.IsPlaying() && c.KeyPosition() == 0.0f;
+        return before != "wait" && c.IsPlaying() && c.KeyPosition() == 0.0f && keyBefore != 0.0f;
     }
 
     // Calls PlayAttack once per frame until it returns 0 (at most `limit`
@@ -65,6 +67,8 @@ protected:
         for (r.calls = 1; r.calls <= limit; ++r.calls) {
             const std::string a0 = attacker_.GetAnimation();
             const std::string t0 = target_.GetAnimation();
+            const float ak0 = attacker_.KeyPosition();
+            const float tk0 = target_.KeyPosition();
             const int hp0 = target_.HP();
             const int rolls0 = calendar_.reads;
             const int result = attacker_.PlayAttack(target_, name, 0);
@@ -76,9 +80,9 @@ protected:
                 add("dark " + dark_.Log()[darkSeen]);
             for (const std::string& cue : TakeCues())
                 add("cue " + cue);
-            if (Started(attacker_, a0))
+            if (Started(attacker_, a0, ak0))
                 add("A " + attacker_.GetAnimation());
-            if (Started(target_, t0))
+            if (Started(target_, t0, tk0))
                 add("T " + target_.GetAnimation());
             if (target_.HP() != hp0)
                 ++r.hpChanges;

@@ -101,10 +101,12 @@ at() { awk -v extra="$2" '{p += $1} END {print p + extra}' <<<"$1"; }
 
 # 1. Level up: ウルフ1 (level 3, 174 invested) with ホーネット1 and ライノ1 at
 # level 5 has the cap 8; NeedBP row 7 is 424, so 250 BP reach it: three
-# presses give 100, 200, 250. The result: five levels, ダブルブレード learnt
-# (three messages), then cancel, "上書きセーブする".
+# presses give 100, 200, 250 (after the two pages that open the amount
+# input). The result: five levels, ダブルブレード learnt (three messages), then
+# cancel, "上書きセーブする".
 plan="$(hub_button 3)
 250 $SPACE
+60 $SPACE
 60 $SPACE
 20 $UP
 10 $UP

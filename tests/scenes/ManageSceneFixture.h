@@ -42,7 +42,10 @@ protected:
 
     void WriteData() {
         std::vector<ArchiveMemberSource> members(7);
-        ASSERT_TRUE(TextMember("Data\\Setting.Dat", DefaultSetting(), members[0]));
+        // Counting displays (level up) move half the way each step.
+        TokenList setting = DefaultSetting();
+        setting.insert(setting.end(), {"SPEED_VARY", "0.5"});
+        ASSERT_TRUE(TextMember("Data\\Setting.Dat", setting, members[0]));
         ASSERT_TRUE(TextMember("Data\\MAMaster.Dat", SplitTokens(S(kArmsText)), members[1]));
         ASSERT_TRUE(TextMember("Data\\CharaMaster.Dat", SplitTokens(S(kMasterText)), members[2]));
         const char* empty[] = {"DirectionBonus.Dat", "HeightBonus.Dat", "FloorTex.Dat",

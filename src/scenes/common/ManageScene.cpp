@@ -1,7 +1,9 @@
 #include "scenes/common/ManageScene.h"
 
 #include "app/Campaign.h"
+#include "app/Settings.h"
 #include "common/Text.h"
+#include "creature/Chara.h"
 #include "engine/Model.h"
 
 #include <memory>
@@ -39,6 +41,16 @@ std::vector<std::string> SaveChoices(const std::string& statePath) {
 }
 
 // --- creature models --------------------------------------------------------
+
+void InitCreatureViews(CGameApp& app) {
+    CChara::Init({}, &app.Camera(), app.Sound(), 0, nullptr, {0, 0, 0}, app.Speed(kSpeedEffect),
+                 app.Speed(kSpeedCameraMove2), app.Speed(kSpeedFade));
+}
+
+void ForgetCreatureViews(CGameApp& app) {
+    CChara::Init({}, nullptr, nullptr, 0, nullptr, {0, 0, 0}, app.Speed(kSpeedEffect),
+                 app.Speed(kSpeedCameraMove2), app.Speed(kSpeedFade));
+}
 
 void CCreatureModel::Show(const CharaValues* c) {
     if (model_ == nullptr) {
@@ -107,6 +119,7 @@ HRESULT CManageScene::Build(CGameApp& app) {
 }
 
 HRESULT CManageScene::SetUp(CGameApp& app) {
+    InitCreatureViews(app);
     if (list_ != nullptr) {
         list_->SetAlpha(255);
     }
@@ -141,7 +154,8 @@ HRESULT CManageScene::Draw(CGameApp& app) {
     return S_OK;
 }
 
-HRESULT CManageScene::Teardown(CGameApp& /*app*/) {
+HRESULT CManageScene::Teardown(CGameApp& app) {
+    ForgetCreatureViews(app);
     list_ = nullptr;
     framePicture_ = nullptr;
     texts_ = {};
@@ -274,6 +288,7 @@ HRESULT CManageScene::Frame(CGameApp& app) {
     for (CCreatureModel& m : models_) {
         m.Update();
     }
+    EveryStep(app);
     const int code = app.GetCycle(scene_);
     switch (code) {
     case kCycleSaveQuestion:

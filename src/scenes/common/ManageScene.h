@@ -30,6 +30,14 @@ TokenList NarrationTokens(const std::vector<std::string>& messages, bool keepLas
 // state with a file of its own other than the new-game file), "セーブする".
 std::vector<std::string> SaveChoices(const std::string& statePath);
 
+// The creature class's scene-wide state for a menu scene with creature
+// views, set in the scene's set-up as in the battle's: the camera, the sound
+// player (which registers the nineteen creature cues, so that the cues a
+// script plays are there whichever scene comes first) and the speeds. There
+// is no floor here. `Forget` drops the scene's objects again on teardown.
+void InitCreatureViews(CGameApp& app);
+void ForgetCreatureViews(CGameApp& app);
+
 // A creature's model standing in a scene: its type's "wait" animation (a
 // core shows "Core\wait"), played over and over.
 class CCreatureModel {
@@ -68,6 +76,8 @@ protected:
     virtual void Step(CGameApp& app, int code) = 0;
     // Called while a shared service runs for the scene (menus, narrations).
     virtual void WhileService(CGameApp& /*app*/) {}
+    // Called on every logic step before the step itself (animated displays).
+    virtual void EveryStep(CGameApp& /*app*/) {}
     // The key of the slot list's current entry (-1 without one).
     int MenuCursor() const;
     int Scene() const { return scene_; }

@@ -237,7 +237,9 @@ private:
         }
     }
 
-    // Both parents glide to the middle and fade out with their panels.
+    // Both parents glide to the middle and fade out, and the first panel
+    // fades with them; the core is made once all five movements are done.
+    // The second panel stays until the core is made.
     void Merge(CGameApp& app) {
         int busy = 0;
         for (int i = 0; i < 2; ++i) {
@@ -245,9 +247,9 @@ private:
                 busy |= m->GlideTo(0, 0, 0, 0.2f);
                 busy |= m->FadeAlpha(0, 0, 10);
             }
-            if (CTextObject* t = Text(i)) {
-                busy |= t->FadeAlpha(0, 0, 10);
-            }
+        }
+        if (CTextObject* t = Text(0)) {
+            busy |= t->FadeAlpha(0, 0, 10);
         }
         if (busy == 0) {
             app.SetCycle(kFusionMake, Scene(), -1, -1);
@@ -258,7 +260,9 @@ private:
         GameState& g = *State(app);
         FusionResult r = Fuse(g, AtIndex(g.squad, first_), AtIndex(g.squad, second_),
                               inheritSecond_, app.OwnCampaign().Charas(), app.OwnCampaign().Arms());
+        // The second parent is gone: its model and its panel with it.
         Place(1, kSecondX, nullptr);
+        ShowText(1, std::string());
         if (r.done) {
             auto core = g.cores.find(r.coreName);
             Place(0, 0, &core->second);

@@ -2,8 +2,10 @@
 // pool down, apply the levels and tell what was gained.
 #include "scenes/levelup/LevelUpScene.h"
 
+#include "app/Settings.h"
 #include "common/Text.h"
 #include "engine/Model.h"
+#include "engine/Number.h"
 #include "manage/LevelUp.h"
 #include "manage/Regeneration.h"
 #include "scenes/common/ManageScene.h"
@@ -11,11 +13,67 @@
 namespace quolis {
 namespace {
 
+// The three BP displays: a label and a counting number each, under the
+// level cap at the top right.
+enum Display : int { kPool, kAmount, kNext, kDisplays };
+constexpr float kLabelX = 540, kNumberX = 680, kDisplayY = 70, kDisplayStep = 30;
+constexpr float kDigitWidth = 16, kDigitHeight = 22;
+constexpr const char* kDisplayLabels[kDisplays] = {"残りＢＰ：", "投入するＢＰ：", "ＮＥＸＴ："};
+
 class LevelUpScene final : public CManageScene {
 public:
     LevelUpScene() : CManageScene(kSceneLevelUp, "Lvup.mid", nullptr) {}
 
+    HRESULT Build(CGameApp& app) override {
+        const HRESULT hr = CManageScene::Build(app);
+        for (int i = 0; i < kDisplays; ++i) {
+            const float y = kDisplayY + kDisplayStep * static_cast<float>(i);
+            labels_[i] = app.Texts().Add(std::make_unique<CTextObject>());
+            if (labels_[i] != nullptr) {
+                labels_[i]->SetFont(SJ("ＭＳ Ｐゴシック"), 14, 1);
+                labels_[i]->position = {kLabelX, y, 1};
+                labels_[i]->SetText(Utf8ToCp932(kDisplayLabels[i]));
+            }
+            numbers_[i] = app.Numbers().Add(std::make_unique<CScreenNumber>());
+            if (numbers_[i] != nullptr) {
+                numbers_[i]->Load("Number\\Number.bmp");
+                numbers_[i]->Setup(kNumberX, y - 2, 0.1f, kDigitWidth, kDigitHeight, 0);
+            }
+        }
+        return hr;
+    }
+
+    HRESULT Draw(CGameApp& app) override {
+        CManageScene::Draw(app);
+        for (int i = 0; i < kDisplays; ++i) {
+            if (labels_[i] != nullptr) {
+                labels_[i]->Draw();
+            }
+            if (numbers_[i] != nullptr) {
+                numbers_[i]->Draw();
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT Teardown(CGameApp& app) override {
+        labels_ = {};
+        numbers_ = {}; // the pools delete them
+        return CManageScene::Teardown(app);
+    }
+
 protected:
+    // The amount and NEXT displays count toward their values on every step;
+    // so does the pool, except while the investment counts it down.
+    void EveryStep(CGameApp& app) override {
+        const float step = CountStep(app);
+        if (!counting_) {
+            Count(kPool, poolTarget_, step);
+        }
+        Count(kAmount, amount_, step);
+        Count(kNext, next_, step);
+    }
+
     void Step(CGameApp& app, int code) override {
         switch (code) {
         case kLevelUpOpen:
@@ -31,8 +89,6 @@ protected:
             Choose(app);
             break;
         case kLevelUpAmountStart:
-            // The unit stays in the box while the amount is set.
-            Prompt(app, SJ("単位は１００ＢＰです・・・。"));
             app.SetCycle(kLevelUpAmount, Scene(), -1, -1);
             break;
         case kLevelUpAmount:
@@ -60,6 +116,14 @@ private:
         if (CMdl* m = Creature(0).Model()) {
             m->SetPosition(0, 0, 0);
         }
+        // The displays open on their values; from then on they count.
+        Refresh(app);
+        if (GameState* g = State(app)) {
+            poolTarget_ = g->bpPool;
+        }
+        Show(kPool, poolTarget_);
+        Show(kAmount, 0);
+        Show(kNext, next_);
         app.SetCycle(kCycleFadeIn, Scene(), kLevelUpChooseStart, -1);
     }
 
@@ -72,7 +136,23 @@ private:
         return g != nullptr && Shown(app) != g->squad.end();
     }
 
-    // The shown creature's model, status and the three BP displays.
+    // The counting step: the scaled SPEED_VARY. A step of 0 (a setting left
+    // out) would never arrive, so it shows the value at once instead.
+    static float CountStep(CGameApp& app) {
+        const float step = app.Speed(kSpeedVary);
+        return step > 0 ? step : 1.0f;
+    }
+    int Count(int display, std::int32_t target, float step) {
+        return numbers_[display] != nullptr ? numbers_[display]->CountTo(target, step) : 0;
+    }
+    void Show(int display, std::int32_t value) {
+        if (numbers_[display] != nullptr) {
+            numbers_[display]->SetNumber(value);
+        }
+    }
+
+    // The shown creature's model, status, level cap and what the BP
+    // displays count toward.
     void Refresh(CGameApp& app) {
         GameState* g = State(app);
         if (!HasShown(app)) {
@@ -85,17 +165,13 @@ private:
         if (CTextObject* t = Text(0)) {
             t->SetText(it->second.StatusText(true));
         }
-        if (!counting_) {
-            shownPool_ = g->bpPool;
-        }
-        std::int32_t next = 0;
+        poolTarget_ = g->bpPool;
+        next_ = 0;
         if (const CharaType* type = app.OwnCampaign().Charas().Find(it->second.TypeName())) {
-            next = std::max(NeedToNext(*type, it->second), 0);
+            next_ = std::max(NeedToNext(*type, it->second), 0);
         }
         if (CTextObject* t = Text(1)) {
-            t->SetText(SJ("現在のレベル上限：") + std::to_string(cap_) + "\n" + SJ("残りＢＰ：") +
-                       std::to_string(shownPool_) + "\n" + SJ("投入するＢＰ：") +
-                       std::to_string(amount_) + "\n" + SJ("ＮＥＸＴ：") + std::to_string(next));
+            t->SetText(SJ("現在のレベル上限：") + std::to_string(cap_));
         }
     }
 
@@ -126,7 +202,10 @@ private:
             } else {
                 amount_ = 0;
                 Refresh(app);
-                Say(app, {SJ("このＱＬに投入するＢＰ量を指定します・・・。")}, kLevelUpAmountStart);
+                Say(app,
+                    {SJ("このＱＬに投入するＢＰ量を指定します・・・。"),
+                     SJ("単位は１００ＢＰです・・・。")},
+                    kLevelUpAmountStart);
             }
         } else if (Take(app, kActCancel)) {
             Cue(app, "キャンセルキー");
@@ -157,7 +236,6 @@ private:
             if (amount_ >= 1 && amount_ <= g->bpPool) {
                 Cue(app, "決定キー");
                 counting_ = true;
-                shownPool_ = g->bpPool;
                 app.SetCycle(kLevelUpCountDown, Scene(), -1, -1);
             }
         } else if (Take(app, kActCancel)) {
@@ -170,10 +248,7 @@ private:
     // the creature takes the BP.
     void CountDown(CGameApp& app) {
         GameState* g = State(app);
-        const std::int32_t target = g->bpPool - amount_;
-        if (shownPool_ > target) {
-            shownPool_ -= std::max<std::int32_t>(1, (shownPool_ - target) / 6);
-            Refresh(app);
+        if (Count(kPool, g->bpPool - amount_, CountStep(app)) != 0) {
             return;
         }
         counting_ = false;
@@ -195,8 +270,11 @@ private:
     int index_ = 0;
     std::int32_t cap_ = 0;
     std::int32_t amount_ = 0;
-    std::int32_t shownPool_ = 0;
+    std::int32_t poolTarget_ = 0;
+    std::int32_t next_ = 0;
     bool counting_ = false;
+    std::array<CTextObject*, kDisplays> labels_{};
+    std::array<CScreenNumber*, kDisplays> numbers_{};
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "common/Text.h"
 #include "engine/Model.h"
+#include "scenes/common/ManageScene.h"
 
 namespace quolis {
 
@@ -35,7 +36,8 @@ public:
         return S_OK;
     }
 
-    HRESULT SetUp(CGameApp& /*app*/) override {
+    HRESULT SetUp(CGameApp& app) override {
+        InitCreatureViews(app);
         if (frame_ != nullptr) {
             frame_->Setup(0, 0, 1.0f, 800, 600, 0, 255, 0);
             frame_->SetTextureName("Status\\Frame.bmp");
@@ -73,7 +75,8 @@ public:
         return S_OK;
     }
 
-    HRESULT Teardown(CGameApp& /*app*/) override {
+    HRESULT Teardown(CGameApp& app) override {
+        ForgetCreatureViews(app);
         frame_ = nullptr; // the pools delete them
         status_ = nullptr;
         arms_ = nullptr;

@@ -104,6 +104,47 @@ TEST_F(FusionScene, FourFuseOnceIntoACoreOfTheSecondShape) {
     EXPECT_EQ(core.Level(), 1);
 }
 
+TEST_F(FusionScene, TheMergeFadesTheFirstPanelAndWaitsForBothParents) {
+    Enter([](GameState& g, const Tables& t) {
+        for (int n = 1; n <= 4; ++n) {
+            Add(g, Creature(t, "ＱＬ－３", n, 15));
+        }
+    });
+    ASSERT_TRUE(WaitFor(kFusionFirst));
+    Tap(kKeySpace);
+    Tap(kKeySpace);
+    Choose("1");
+    Choose("合成する");
+    ASSERT_TRUE(WaitFor(kFusionMerge));
+    CTextObject* first = app.Texts().Get(0);
+    CTextObject* second = app.Texts().Get(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::string secondPanel = second->GetText();
+    EXPECT_NE(secondPanel.find(S("ＱＬ３－2")), std::string::npos);
+    int steps = 0;
+    while (Cycle() == kFusionMerge && steps < 600) {
+        StepRecording();
+        ++steps;
+        // The second panel neither fades nor changes while the parents merge.
+        EXPECT_EQ(second->GetAlpha(), 255) << steps;
+        EXPECT_EQ(second->GetText(), secondPanel) << steps;
+    }
+    ASSERT_EQ(Cycle(), kFusionMake);
+    // The core is made only once both parents stand faded in the middle and
+    // the first panel has faded.
+    EXPECT_EQ(first->GetAlpha(), 0);
+    for (int i = 0; i < 2; ++i) {
+        CMesh* m = app.Meshes().Get(i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->GetAlpha(), 0) << i;
+        EXPECT_EQ(m->GetPosition(), (Vec3{0, 0, 0})) << i;
+    }
+    // Once made, the second parent's panel goes with it.
+    StepRecording();
+    EXPECT_TRUE(second->GetText().empty());
+}
+
 TEST_F(FusionScene, CancelAtTheConfirmationReturnsToTheFirstChoice) {
     Enter([](GameState& g, const Tables& t) {
         for (int n = 1; n <= 4; ++n) {

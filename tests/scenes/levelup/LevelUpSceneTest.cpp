@@ -4,6 +4,8 @@
 
 #include "scenes/ManageSceneFixture.h"
 
+#include "scenes/CreatureCueFiles.h"
+
 namespace quolis {
 namespace {
 
@@ -23,14 +25,37 @@ protected:
         });
         ASSERT_TRUE(WaitFor(kLevelUpChoose));
     }
-    // The displays: cap, pool, amount and next, one a line.
+    // The level cap line.
     std::string Displays() {
         CTextObject* t = app.Texts().Get(1);
         return t != nullptr ? Cp932ToUtf8(t->GetText()) : std::string();
     }
+    // What the counting displays show now: pool, amount, next.
+    int Shown(int display) {
+        CScreenNumber* n = app.Numbers().Get(display);
+        return n != nullptr ? n->GetNumber() : -100;
+    }
+    // Steps until the displays have had time to arrive (each step halves
+    // the distance; 30 steps cover any five-digit change).
+    void Settle() {
+        for (int i = 0; i < 30; ++i) {
+            StepRecording();
+        }
+    }
     bool ShowsAmount(int amount) {
-        return Displays().find("投入するＢＰ：" + std::to_string(amount) + "\n") !=
-               std::string::npos;
+        Settle();
+        return Shown(1) == amount;
+    }
+    // The values one display shows, step by step, until it stops on `last`.
+    std::vector<int> CountOf(int display, int last) {
+        std::vector<int> seen{Shown(display)};
+        for (int i = 0; i < 60 && seen.back() != last; ++i) {
+            StepRecording();
+            if (Shown(display) != seen.back()) {
+                seen.push_back(Shown(display));
+            }
+        }
+        return seen;
     }
 };
 
@@ -45,7 +70,7 @@ TEST_F(LevelUpScene, TwoHundredFiftyBPInThreePressesThenOverwriteSave) {
     EXPECT_NE(Displays().find("現在のレベル上限：13"), std::string::npos) << Displays();
     for (int amount : {100, 200, 250, 250}) {
         Tap(kKeyUp);
-        EXPECT_TRUE(ShowsAmount(amount)) << Displays();
+        EXPECT_TRUE(ShowsAmount(amount)) << Shown(1);
     }
     // Nothing has changed before the decide.
     EXPECT_EQ(State().bpPool, 1000);
@@ -63,6 +88,69 @@ TEST_F(LevelUpScene, TwoHundredFiftyBPInThreePressesThenOverwriteSave) {
     const CharaValues& x = g.squad.find(S("ＱＬ３－1"))->second;
     EXPECT_EQ(x.Level(), 13);
     EXPECT_EQ(x.BP(), 979);
+}
+
+TEST_F(LevelUpScene, TheUnitIsAPagedMessageAndTheBPDisplaysCount) {
+    // Level 12 with 729 invested: 250 to the cap (NeedBP row 12 is 979).
+    Enter(12, 729, 1000);
+    EXPECT_EQ(Shown(0), 1000);
+    EXPECT_EQ(Shown(1), 0);
+    const int next = Shown(2);
+    EXPECT_EQ(next, 250);
+    Tap(kKeySpace);
+    // The unit is the narration's second page: the player reads it on
+    // before the amount can be set.
+    bool unitPaged = false;
+    for (int i = 0; i < 3000 && Cycle() != kLevelUpAmount; ++i) {
+        CScript* script = app.ScriptEngine();
+        const bool unitShown =
+            script != nullptr &&
+            Cp932ToUtf8(script->Message()).find("単位は１００ＢＰです・・・。") !=
+                std::string::npos;
+        if (unitShown && Cycle() == kCycleScriptStep && !script->Typing()) {
+            unitPaged = true;
+            Tap(kKeyUp); // no amount input yet
+            Tap(kKeySpace);
+        } else if (Cycle() == kCycleScriptStep && script != nullptr && !script->Typing()) {
+            Tap(kKeySpace);
+        } else {
+            StepRecording();
+        }
+    }
+    ASSERT_EQ(Cycle(), kLevelUpAmount);
+    EXPECT_TRUE(unitPaged);
+    EXPECT_TRUE(Said("このＱＬに投入するＢＰ量を指定します・・・。"));
+    Settle();
+    EXPECT_EQ(Shown(1), 0);
+    // One unit: the amount counts up, half the way each step.
+    Tap(kKeyUp);
+    const std::vector<int> up = CountOf(1, 100);
+    ASSERT_GE(up.size(), 3u);
+    EXPECT_EQ(up.back(), 100);
+    EXPECT_LT(up[1], 100);
+    EXPECT_GT(up[1], 0);
+    Tap(kKeyUp);
+    Tap(kKeyUp);
+    Settle();
+    ASSERT_EQ(Shown(1), 250);
+    // Decide: the pool counts down to 750 before the BP are invested; the
+    // amount then counts back to 0 and NEXT to what the next level needs.
+    Tap(kKeySpace);
+    const std::vector<int> down = CountOf(0, 750);
+    ASSERT_GE(down.size(), 3u);
+    EXPECT_EQ(down.front(), 1000);
+    EXPECT_EQ(down.back(), 750);
+    EXPECT_GT(down[1], 750);
+    EXPECT_LT(down[1], 1000);
+    ASSERT_TRUE(WaitFor(kCycleScriptStep));
+    ReadNarration();
+    EXPECT_TRUE(Said("レベルが1上がりました・・・。"));
+    ASSERT_TRUE(WaitFor(kLevelUpChoose));
+    Settle();
+    EXPECT_EQ(Shown(0), 750);
+    EXPECT_EQ(Shown(1), 0);
+    EXPECT_NE(Shown(2), next);
+    EXPECT_EQ(State().bpPool, 750);
 }
 
 TEST_F(LevelUpScene, CapAndTierTopAreRefusedWithTheirNarrations) {
@@ -89,13 +177,13 @@ TEST_F(LevelUpScene, PoolTooSmallRefusesTheSecondUnitAndCancelLeavesTheFileAlone
     ReadNarration();
     ASSERT_TRUE(WaitFor(kLevelUpAmount));
     Tap(kKeyUp);
-    EXPECT_TRUE(ShowsAmount(100)) << Displays();
+    EXPECT_TRUE(ShowsAmount(100)) << Shown(1);
     Tap(kKeyUp); // the pool of 150 does not cover 200
-    EXPECT_TRUE(ShowsAmount(100)) << Displays();
+    EXPECT_TRUE(ShowsAmount(100)) << Shown(1);
     Tap(kKeyDown);
-    EXPECT_TRUE(ShowsAmount(0)) << Displays();
+    EXPECT_TRUE(ShowsAmount(0)) << Shown(1);
     Tap(kKeyDown); // stays 0
-    EXPECT_TRUE(ShowsAmount(0)) << Displays();
+    EXPECT_TRUE(ShowsAmount(0)) << Shown(1);
     Tap(kKeySpace); // an amount of 0 does nothing
     StepRecording();
     EXPECT_EQ(Cycle(), kLevelUpAmount);
@@ -105,6 +193,16 @@ TEST_F(LevelUpScene, PoolTooSmallRefusesTheSecondUnitAndCancelLeavesTheFileAlone
     LeaveWithoutSaving();
     EXPECT_EQ(State().bpPool, 150);
     EXPECT_EQ(SaveBytes(CGameApp::SavePath(1)), saved_);
+}
+
+// The management scenes (level up, fusion, regeneration, discard) register
+// the creature cues in their set-up, as the battle does.
+TEST_F(LevelUpScene, SetUpRegistersTheCreatureCues) {
+    testing_util::WriteCreatureCueArchive(root);
+    Enter(12, 0, 1000);
+    ASSERT_NE(app.Sound(), nullptr);
+    for (int cue = 0; cue < kCharaCueCount; ++cue)
+        EXPECT_TRUE(app.Sound()->HasCue(CueName(cue))) << Cp932ToUtf8(CueName(cue));
 }
 
 } // namespace

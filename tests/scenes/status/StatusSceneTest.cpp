@@ -3,6 +3,8 @@
 #include "scenes/status/StatusScene.h"
 #include "scenes/SceneTestUtil.h"
 
+#include "scenes/CreatureCueFiles.h"
+
 namespace quolis {
 namespace {
 
@@ -106,6 +108,16 @@ TEST_F(StatusScene, AnEmptySquadShowsNothingAndCancelStillLeaves) {
     EXPECT_TRUE(Shown().empty());
     Tap(kKeyB);
     ASSERT_GE(StepUntil(kSceneMenu, 0), 0);
+}
+
+TEST_F(StatusScene, SetUpRegistersTheCreatureCues) {
+    // The nineteen creature cues in the sound archive.
+    testing_util::WriteCreatureCueArchive(root);
+    Open({"wolf2"});
+    ASSERT_GE(StepUntil(kSceneStatus, 100), 0);
+    ASSERT_NE(app.Sound(), nullptr);
+    for (int cue = 0; cue < kCharaCueCount; ++cue)
+        EXPECT_TRUE(app.Sound()->HasCue(CueName(cue))) << Cp932ToUtf8(CueName(cue));
 }
 
 } // namespace
