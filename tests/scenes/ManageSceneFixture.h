@@ -138,11 +138,15 @@ protected:
                 key = k;
             }
         }
-        ASSERT_GE(key, 0) << "no menu entry " << utf8;
+        std::string offered;
+        for (const std::string& n : MenuNames()) {
+            offered += " [" + Cp932ToUtf8(n) + "]";
+        }
+        ASSERT_GE(key, 0) << "no menu entry " << utf8 << "; the menu offers" << offered;
         for (int i = 0; i < 20 && l->CurrentKey() != key; ++i) {
             Tap(kKeyDown);
         }
-        ASSERT_EQ(l->CurrentKey(), key);
+        ASSERT_EQ(l->CurrentKey(), key) << "the cursor did not reach " << utf8;
         Tap(kKeySpace);
     }
     bool Said(const std::string& utf8) const {
