@@ -92,7 +92,8 @@ soak: build-test
 # compares the saves and the last picture byte for byte.
 campaign: build
 	nice scripts/campaign --exe $(BUILD)/quolis --data $(BUILD) --out $(BUILD)/campaign \
-	    --seed $(SEED) --check --bench-stage Bench100.Dat $(if $(filter 1,$(REPEAT)),--repeat)
+	    --seed $(SEED) --check --max-step-ms 16 --bench-stage Bench100.Dat \
+	    $(if $(filter 1,$(REPEAT)),--repeat)
 
 # Every demo stage won headless: the autoplayer fights each stage straight
 # from the start with a veteran squad (five creatures of the second fusion
@@ -103,7 +104,7 @@ stage-wins: build
 	@for s in $(STAGES); do \
 	    nice scripts/campaign --exe $(BUILD)/quolis --data $(BUILD) --out $(BUILD)/stage-wins/$$s \
 	        --battle $$s.Dat --stages 1 --squad tests/e2e/saves/veteran.txt \
-	        --datpack $(BUILD)/datpack --seed $(SEED) --check || exit 1; \
+	        --datpack $(BUILD)/datpack --seed $(SEED) --check --max-step-ms 16 || exit 1; \
 	done
 
 # The program, its tools, the demo GameData, launcher, icons, metainfo and
