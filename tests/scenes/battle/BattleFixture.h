@@ -255,7 +255,7 @@ protected:
         for (const std::string& item : items) {
             offered += " [" + Cp932ToUtf8(item) + "]";
         }
-        ASSERT_NE(std::find(items.begin(), items.end(), name), items.end())
+        ASSERT_TRUE(std::find(items.begin(), items.end(), name) != items.end())
             << "the menu has no " << Cp932ToUtf8(name) << "; it offers" << offered;
         std::string current;
         for (int i = 0; i < 12; ++i) {
