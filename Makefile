@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-test bench fuzz format clean content-preview install uninstall startup-profile soak campaign stage-wins
+.PHONY: run test test-fast deps build build-test bench fuzz format clean content-preview install uninstall startup-profile soak campaign stage-wins
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,11 @@ build-test: deps
 
 test: build-test
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests only (ctest label `unit`), each GoogleTest program run once
+# whole: the quick part of `make test`.
+test-fast: build-test
+	@scripts/test-fast $(TEST_BUILD) $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUOLIS_BENCH=ON $(CMAKE_FLAGS)
