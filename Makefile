@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak campaign stage-wins
+.PHONY: run test test-fast deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak campaign stage-wins
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,11 @@ build-test: deps
 
 test: build-test
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests only (ctest label `unit`), each GoogleTest program run once
+# whole: the quick part of `make test`.
+test-fast: build-test
+	@scripts/test-fast $(TEST_BUILD) $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUOLIS_BENCH=ON $(CMAKE_FLAGS)
@@ -92,7 +97,8 @@ soak: build-test
 # compares the saves and the last picture byte for byte.
 campaign: build
 	nice scripts/campaign --exe $(BUILD)/quolis --data $(BUILD) --out $(BUILD)/campaign \
-	    --seed $(SEED) --check --bench-stage Bench100.Dat $(if $(filter 1,$(REPEAT)),--repeat)
+	    --seed $(SEED) --check --max-step-ms 16 --bench-stage Bench100.Dat \
+	    $(if $(filter 1,$(REPEAT)),--repeat)
 
 # Every demo stage won headless: the autoplayer fights each stage straight
 # from the start with a veteran squad (five creatures of the second fusion
@@ -103,7 +109,7 @@ stage-wins: build
 	@for s in $(STAGES); do \
 	    nice scripts/campaign --exe $(BUILD)/quolis --data $(BUILD) --out $(BUILD)/stage-wins/$$s \
 	        --battle $$s.Dat --stages 1 --squad tests/e2e/saves/veteran.txt \
-	        --datpack $(BUILD)/datpack --seed $(SEED) --check || exit 1; \
+	        --datpack $(BUILD)/datpack --seed $(SEED) --check --max-step-ms 16 || exit 1; \
 	done
 
 # The program, its tools, the demo GameData, launcher, icons, metainfo and

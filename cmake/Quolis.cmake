@@ -59,6 +59,38 @@ function(quolis_test name dir)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT ${QUOLIS_TEST_TIMEOUT}
                                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    quolis_label_discovered(${name} unit)
+endfunction()
+
+# quolis_label_discovered(TARGET LABELS): labels every case ctest finds in the
+# GoogleTest program TARGET (run after its discovered cases are read: a list
+# of labels cannot pass through gtest_discover_tests' PROPERTIES, and a change
+# of labels needs no new discovery).
+function(quolis_label_discovered target labels)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${file} "if(${target}_TESTS)\n"
+                       "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+                       "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# quolis_label_tests([SLOW NAME...]): labels every test this folder added
+# with add_test and left unlabelled `e2e`, and those named in SLOW (over a
+# minute) `slow` as well. The GoogleTest cases are labelled `unit` by
+# quolis_label_discovered, so `ctest -L unit` runs the quick part of the suite.
+function(quolis_label_tests)
+    cmake_parse_arguments(Q "" "" "SLOW" ${ARGN})
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(t ${tests})
+        get_test_property(${t} LABELS labels)
+        if(NOT labels)
+            if(t IN_LIST Q_SLOW)
+                set_tests_properties(${t} PROPERTIES LABELS "e2e;slow")
+            else()
+                set_tests_properties(${t} PROPERTIES LABELS e2e)
+            endif()
+        endif()
+    endforeach()
 endfunction()
 
 # quolis_fuzzer(NAME SOURCE [DEPS ...])

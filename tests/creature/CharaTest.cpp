@@ -221,10 +221,13 @@ TEST_F(CharaTest, NumberFloatsOverTheCreature) {
         Project({0, 1, 0}, Viewport{}, camera_.Projection(), camera_.View(), c.Placement());
     const auto& d = c.NumberSprite()->Digits();
     ASSERT_EQ(d.VisibleCount(), 2);
-    // Two digits of 35 x 35 laid out around the projected point above the centre.
+    // Two digits of 35 x 35 side by side, centred on the point one unit above
+    // the creature's centre: the first starts 35 px left of it.
     EXPECT_NEAR(d.At(0).size.x, 35, 1e-3);
-    EXPECT_NEAR(d.At(0).pos.y, top.y, 40);
-    EXPECT_NEAR(d.At(0).pos.x, top.x, 80);
+    EXPECT_FLOAT_EQ(d.At(0).pos.y, top.y);
+    EXPECT_FLOAT_EQ(d.At(0).pos.x, top.x - 35);
+    EXPECT_FLOAT_EQ(d.At(1).pos.y, top.y);
+    EXPECT_FLOAT_EQ(d.At(1).pos.x, top.x);
     dev_.ClearRecord();
     c.DrawNumber();
     EXPECT_EQ(dev_.Draws().size(), 2u);
@@ -252,7 +255,9 @@ TEST_F(CharaTest, BattleRulesAreReachedThroughTheCreature) {
     EXPECT_FALSE(a.IsBeside(t));
     a.SetAP(50);
     const int before = calendar_.reads;
-    EXPECT_GE(a.RollDamage(t, "x", 0), 50);
+    // Reseeded from the calendar (12345): the AP roll 50 + 7584 % 11; an
+    // unknown command, no bonus and no DP add nothing.
+    EXPECT_EQ(a.RollDamage(t, "x", 0), 55);
     EXPECT_EQ(calendar_.reads, before + 1); // the stage's generator
     EXPECT_FALSE(a.HasRange(2));
 }

@@ -2,12 +2,14 @@
 # Starts the game headless with a recording that presses nothing: it must
 # reach the first scene, write the requested screenshot, write User.ini on a
 # first start, and end with status 0. Then a start without Setting.Dat must
-# fail with one line on stderr and a non-zero status.
+# fail with status 1 and say why; refused options end with status 2.
 set -u
 QUOLIS=$1
 DATPACK=$2
 WORK=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/exit_status.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK/src/Data" "$WORK/game/GameData/Data" || fail "scratch folder"
 cat > "$WORK/src/Data/Setting.Dat" <<'DAT'
@@ -20,9 +22,9 @@ DAT
 "$DATPACK" pack --text "$WORK/game/GameData/Data/Data.Dat" "$WORK/src" || fail "datpack"
 printf 'quolis-input 1\nend 20\n' > "$WORK/nothing.rec"
 
-"$QUOLIS" --headless --fixed-step --data "$WORK/game" --replay "$WORK/nothing.rec" \
-    --screenshot "15:$WORK/shot.png" --record "$WORK/again.rec" 2> "$WORK/stderr.txt" && \
-    fail "--record and --replay together must be refused"
+ends_with 2 "quolis: --record and --replay cannot be used together (see --help)" \
+    "$QUOLIS" --headless --fixed-step --data "$WORK/game" --replay "$WORK/nothing.rec" \
+    --screenshot "15:$WORK/shot.png" --record "$WORK/again.rec"
 
 "$QUOLIS" --headless --fixed-step --data "$WORK/game" --replay "$WORK/nothing.rec" \
     --screenshot "15:$WORK/shot.png" > "$WORK/stdout.txt" 2> "$WORK/stderr.txt"
@@ -76,18 +78,14 @@ first_start
     fail "the run without keys failed"
 grep -q 'ended in scene 0 at step 200 after 90 passes' "$WORK/idle.txt" || \
     { cat "$WORK/idle.txt" >&2; fail "without keys the logo did not wait"; }
-"$QUOLIS" --headless --data "$WORK/game" --feed "$WORK/keys.txt" --replay "$WORK/run.rec" 2> /dev/null && \
-    fail "--feed and --replay together must be refused"
+ends_with 2 "quolis: --feed and --replay cannot be used together" \
+    "$QUOLIS" --headless --data "$WORK/game" --feed "$WORK/keys.txt" --replay "$WORK/run.rec"
 # A broken recording is refused with a reason.
 printf 'quolis-input 1\n3 E 0 1 999 1 0 0 0\n' > "$WORK/bad.rec"
-"$QUOLIS" --headless --data "$WORK/game" --replay "$WORK/bad.rec" 2> "$WORK/stderr.txt" && \
-    fail "a broken recording was accepted"
-grep -q 'replay line 2' "$WORK/stderr.txt" || fail "no reason for the broken recording"
+ends_with 1 "quolis: replay line 2" "$QUOLIS" --headless --data "$WORK/game" --replay "$WORK/bad.rec"
 
 # Start-up failure: no Setting.Dat.
 mkdir -p "$WORK/empty"
-"$QUOLIS" --headless --data "$WORK/empty" --frames 3 2> "$WORK/stderr.txt"
-status=$?
-[ $status -ne 0 ] || fail "a start without Setting.Dat ended with status 0"
-grep -q 'Setting.Dat' "$WORK/stderr.txt" || fail "the failure does not name Setting.Dat"
+ends_with 1 "quolis: start-up failed" "$QUOLIS" --headless --data "$WORK/empty" --frames 3
+grep -q 'Setting.Dat' "$WORK/ends_with.err" || fail "the failure does not name Setting.Dat"
 echo "ok"

@@ -199,6 +199,10 @@ plan="$(hub_button 4)
 250 end"
 run nofusion three.txt "$plan"
 ended nofusion "3 at step"
+reached nofusion 8 100 # the fusion scene's entry check
+reached nofusion 8 190 # its end, after the refusal
+never nofusion 8 110   # not a full core case
+never nofusion 8 200   # no first creature asked
 unchanged nofusion
 # Level up: ウルフ1 at level 15 beside ウルフ2 (15) and ライノ1 (5) has the
 # cap 13 and is refused (two messages), then cancel, "セーブしない".
@@ -235,5 +239,10 @@ plan="$(hub_button 4)
 250 end"
 run ninecores ninecores.txt "$plan"
 ended ninecores "3 at step"
+reached ninecores 8 110 # the discard question of a full core case
+reached ninecores 8 120 # answered
+reached ninecores 8 190 # the end, without fusing
+never ninecores 8 130   # no core list to discard from
+never ninecores 8 200   # no first creature asked
 unchanged ninecores
 echo "ok"

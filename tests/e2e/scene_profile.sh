@@ -1,7 +1,10 @@
 #!/bin/bash
 # --scene-profile on a copy of the demo GameData: the title, the battle on
 # the 100 x 100 stage entered and left twice, and every menu scene; each is
-# built (built=1), every memory point is reported, and the run ends with 0.
+# built (built=1), every memory point is reported with well-formed figures
+# (a resident size, and a peak no lower than it), and the run ends with 0.
+# The sizes themselves are for `make startup-profile` to report, not judged
+# here.
 set -u
 QUOLIS=$1
 GAMEDATA=$2
@@ -24,9 +27,7 @@ for scene in hub status levelup fusion regen discard stageevent; do
         || { cat "$out"; fail "the $scene scene was not built"; }
 done
 ! grep -q 'built=0' "$out" || { cat "$out"; fail "a scene failed to build"; }
-# The battle was played up to the free cursor before it was left: the
-# memory after it is at least what the title held.
-title=$(sed -n 's/^memory-report point=title rss_kb=\([0-9]*\).*/\1/p' "$out")
-built=$(sed -n 's/^memory-report point=battle-1-built rss_kb=\([0-9]*\).*/\1/p' "$out")
-[ "$built" -gt "$title" ] || { cat "$out"; fail "the battle holds no memory beyond the title"; }
+grep -E '^(memory|scene)-report ' "$out" | grep -oE 'rss_kb=[0-9]+ peak_kb=[0-9]+' |
+    awk -F'[= ]' '$2 <= 0 || $4 < $2 { print; bad = 1 } END { exit bad }' \
+    || { cat "$out"; fail "a memory figure is not a resident size under its peak"; }
 grep '^scene-report scene=battle' "$out" | head -1

@@ -40,6 +40,11 @@ print("soak done: %d passes" % n, flush=True)
 '''
 
 
+# The hang limit the watcher is given: several seconds without a frame pass,
+# so a stand-in that a busy machine keeps waiting is not taken for a hang.
+HANG = 5
+
+
 def run(name, rss_expr, stall=None, stall_at=None, seconds=4):
     folder = os.path.join(WORK, name)
     os.makedirs(os.path.join(folder, "data", "GameData"), exist_ok=True)
@@ -51,7 +56,7 @@ def run(name, rss_expr, stall=None, stall_at=None, seconds=4):
     out = os.path.join(folder, "out")
     proc = subprocess.run([sys.executable, SOAK, "--exe", exe, "--data",
                            os.path.join(folder, "data"), "--out", out, "--seconds",
-                           str(seconds), "--hang-seconds", "1"],
+                           str(seconds), "--hang-seconds", str(HANG)],
                           capture_output=True, text=True, timeout=120)
     with open(os.path.join(out, "soak.json")) as f:
         figures = json.load(f)

@@ -3,17 +3,20 @@
 # plays the cannon once and writes its moments side by side: the opening, the
 # frame of the hit (an explosion and the red damage number over the target)
 # and the end. A creature type that does not exist leaves empty models, and
-# the attack still ends. Options of the viewer are refused without it.
+# the attack still ends. Options of the viewer are refused without it
+# (status 2).
 set -u
 QUOLIS=$1
 GAME=$2
 WORK=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/exit_status.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK/strip" "$WORK/empty" || fail "scratch folder"
 
-"$QUOLIS" --hp 5 2> "$WORK/stderr.txt" && fail "--hp without --view-attack must be refused"
+ends_with 2 "quolis: --attacker, --target, --hp and --strip go with --view-attack" \
+    "$QUOLIS" --hp 5
 
 "$QUOLIS" --headless --fixed-step --data "$GAME" --view-attack ２０ｍｍキャノン \
     --strip "$WORK/strip" 2> "$WORK/stderr.txt" || { cat "$WORK/stderr.txt" >&2; fail "viewer run failed"; }

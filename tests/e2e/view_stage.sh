@@ -1,13 +1,15 @@
 #!/bin/bash
 # The stage viewer: `--view-stage FILE` reads the floor tables and one stage
 # file of the stage archive and draws its floor and walls, seen whole; a
-# missing stage file is reported and the run still ends normally.
+# missing stage file is reported and the run still ends normally; a viewer
+# option without its name, or two viewers, are refused (status 2).
 set -u
 QUOLIS=$1
 DATPACK=$2
 WORK=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/exit_status.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK/src/data/Data" "$WORK/src/stage" "$WORK/src/tex/Floor" \
     "$WORK/src/tex/Wall" "$WORK/game/GameData/Data" "$WORK/game/GameData/Stage" \
@@ -56,9 +58,9 @@ PY
 "$DATPACK" pack --binary "$WORK/game/GameData/Texture/Texture.Dat" "$WORK/src/tex" ||
     fail "datpack textures"
 
-"$QUOLIS" --view-stage 2> "$WORK/stderr.txt" && fail "--view-stage without a name must be refused"
-"$QUOLIS" --view-stage Tiny.Dat --view-mesh Cube.x 2> "$WORK/stderr.txt" &&
-    fail "two viewer options must be refused"
+ends_with 2 "quolis: --view-stage needs a name (see --help)" "$QUOLIS" --view-stage
+ends_with 2 "quolis: only one of --view-model, --view-mesh, --view-stage and --view-attack" \
+    "$QUOLIS" --view-stage Tiny.Dat --view-mesh Cube.x
 
 "$QUOLIS" --headless --fixed-step --data "$WORK/game" --view-stage Tiny.Dat --frames 3 \
     --screenshot "2:$WORK/stage.png" 2> "$WORK/stderr.txt" || { cat "$WORK/stderr.txt" >&2; fail "viewer run failed"; }

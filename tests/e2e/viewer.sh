@@ -1,13 +1,14 @@
 #!/bin/bash
 # The content viewer: `--view-mesh` shows an X mesh from XFile.Dat turning in
 # the middle of the view, lit; a missing name shows an empty (black) view and
-# still ends normally; a viewer option without a name is refused.
+# still ends normally; a viewer option without a name is refused (status 2).
 set -u
 QUOLIS=$1
 DATPACK=$2
 WORK=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/exit_status.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK/src" "$WORK/game/GameData/XFile" || fail "scratch folder"
 # A white unit cube, one material, normals computed by the reader. Mesh
@@ -30,7 +31,7 @@ Mesh {
 X
 "$DATPACK" pack --binary "$WORK/game/GameData/XFile/XFile.Dat" "$WORK/src" || fail "datpack"
 
-"$QUOLIS" --view-mesh 2> "$WORK/stderr.txt" && fail "--view-mesh without a name must be refused"
+ends_with 2 "quolis: --view-mesh needs a name (see --help)" "$QUOLIS" --view-mesh
 
 "$QUOLIS" --headless --fixed-step --data "$WORK/game" --view-mesh Cube.x --frames 4 \
     --screenshot "3:$WORK/cube.png" 2> "$WORK/stderr.txt" || { cat "$WORK/stderr.txt" >&2; fail "viewer run failed"; }

@@ -20,9 +20,14 @@ protected:
     // Starts the application with the scene's handlers installed, lets
     // `fill` build the campaign, saves it to slot 1, loads it back (so the
     // state's own file is slot 1) and enters the scene.
+    // The slot is dated from a fixed calendar, which then moves on by a day,
+    // an hour, a minute and a second: a save written in the scene differs
+    // from the slot in its date, whatever else it holds.
     void Enter(int scene, std::unique_ptr<CScene> handlers,
                const std::function<void(GameState&)>& fill, const char* path = nullptr) {
         scene_ = scene;
+        fixedCalendar_.Set(kSlotWrittenAt);
+        calendar = &fixedCalendar_;
         app.SetSceneHandlers(scene, std::move(handlers));
         WriteData();
         WriteUser({"FirstPlay", "0", "GameSpeed", "1", "EnableFPS", "0", "EnableMusic", "1",
@@ -36,6 +41,7 @@ protected:
         ASSERT_TRUE(app.OwnCampaign().LoadSave(app.SecureReader(), slot));
         saved_ = SaveBytes(slot);
         ASSERT_FALSE(saved_.empty());
+        fixedCalendar_.Set(kSlotWrittenAt + 86400 + 3600 + 60 + 1);
         app.SetNextScene(scene, 0);
         ASSERT_EQ(app.SwitchToNextScene(), S_OK);
     }
@@ -141,11 +147,15 @@ protected:
                 key = k;
             }
         }
-        ASSERT_GE(key, 0) << "no menu entry " << utf8;
+        std::string offered;
+        for (const std::string& n : MenuNames()) {
+            offered += " [" + Cp932ToUtf8(n) + "]";
+        }
+        ASSERT_GE(key, 0) << "no menu entry " << utf8 << "; the menu offers" << offered;
         for (int i = 0; i < 20 && l->CurrentKey() != key; ++i) {
             Tap(kKeyDown);
         }
-        ASSERT_EQ(l->CurrentKey(), key);
+        ASSERT_EQ(l->CurrentKey(), key) << "the cursor did not reach " << utf8;
         Tap(kKeySpace);
     }
     bool Said(const std::string& utf8) const {
@@ -158,6 +168,8 @@ protected:
         ASSERT_TRUE(WaitFor(0, kSceneMenu));
     }
 
+    static constexpr std::int64_t kSlotWrittenAt = 1262304000; // 2010-01-01 00:00:00 UTC
+    FixedCalendar fixedCalendar_{kSlotWrittenAt};
     std::vector<std::string> messages;
     std::string saved_;
     int scene_ = 0;

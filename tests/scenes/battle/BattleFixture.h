@@ -7,6 +7,7 @@
 #include "data/Tokens.h"
 #include "scenes/battle/BattleScene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -227,16 +228,18 @@ protected:
         }
         return -1;
     }
-    // Moves the cursor with the keys (preset 0); gives up after 20 taps.
+    // Moves the cursor with the keys (preset 0); gives up after 20 taps on
+    // either axis and fails, saying where the cursor stopped.
     void CursorTo(int x, int y) {
-        while (D().cursor.CellX() < x)
-            Tap(kKeyRight);
-        while (D().cursor.CellX() > x)
-            Tap(kKeyLeft);
-        while (D().cursor.CellY() < y)
-            Tap(kKeyUp);
-        while (D().cursor.CellY() > y)
-            Tap(kKeyDown);
+        for (int i = 0; i < 20 && D().cursor.CellX() != x; ++i) {
+            Tap(D().cursor.CellX() < x ? kKeyRight : kKeyLeft);
+        }
+        for (int i = 0; i < 20 && D().cursor.CellY() != y; ++i) {
+            Tap(D().cursor.CellY() < y ? kKeyUp : kKeyDown);
+        }
+        ASSERT_TRUE(D().cursor.CellX() == x && D().cursor.CellY() == y)
+            << "the cursor stopped on (" << D().cursor.CellX() << ", " << D().cursor.CellY()
+            << "), not (" << x << ", " << y << "), at step " << Code();
     }
     std::vector<std::string> MenuItems() {
         std::vector<std::string> out;
@@ -247,16 +250,26 @@ protected:
         }
         return out;
     }
-    // Moves the shared menu's cursor to `name` and decides.
+    // Moves the shared menu's cursor to `name` and decides; fails without
+    // deciding when the menu does not offer `name` or the cursor never gets there.
     void Choose(const std::string& name) {
+        ASSERT_NE(app.SharedSlotList(), nullptr) << "no menu at step " << Code();
+        const std::vector<std::string> items = MenuItems();
+        std::string offered;
+        for (const std::string& item : items) {
+            offered += " [" + Cp932ToUtf8(item) + "]";
+        }
+        ASSERT_TRUE(std::find(items.begin(), items.end(), name) != items.end())
+            << "the menu has no " << Cp932ToUtf8(name) << "; it offers" << offered;
+        std::string current;
         for (int i = 0; i < 12; ++i) {
-            std::string current;
             app.SharedSlotList()->GetSelected(current);
             if (current == name) {
                 break;
             }
             Tap(kKeyDown);
         }
+        ASSERT_EQ(current, name) << "the cursor stayed on " << Cp932ToUtf8(current);
         Tap(kKeyDecide);
     }
 };

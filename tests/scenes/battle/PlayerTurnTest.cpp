@@ -81,12 +81,44 @@ TEST_F(PlayerTurn, AnAttackCostsMpAndTheBeatenEnemyLeavesWithItsBp) {
                  "名前 野良Ｂ タイプ ＱＬ－１Ｅ 合成回数 0 レベル 1 アングル down 位置 b"};
     s.markers = {".....b", "......", "......", "......", "a.....", "ABC..."};
     StartOn(s);
-    // Make the first unit strong enough to beat the stray in one blow.
-    Unit("ウルフ1").SetAP(5000);
-    AttackWithoutMoving(0, 0, 0, 1);
+    // The first unit learns 必殺体当たり (10 MP; its first command costs
+    // none) and is made strong enough to beat the stray in one blow.
+    CharaValues& wolf = Unit("ウルフ1");
+    const MARecord* arm = app.OwnCampaign().Arms().Find(SJ("必殺体当たり"));
+    ASSERT_NE(arm, nullptr);
+    ASSERT_EQ(arm->mpCost, 10);
+    wolf.LearnArm(*arm);
+    wolf.SetMP(25);
+    wolf.SetAP(5000);
+    std::int32_t strayBP = -1;
+    for (const auto& [name, e] : D().stage.EnemyUnits) {
+        if (CellOf(e) == (Cell{0, 1})) {
+            strayBP = e.BP();
+        }
+    }
+    ASSERT_GT(strayBP, 0);
+    CursorTo(0, 0);
+    Tap(kKeyDecide);
+    ASSERT_EQ(Code(), 300);
+    Tap(kKeyDown); // "攻撃"
+    Tap(kKeyDecide);
+    ASSERT_EQ(Code(), 500);
+    std::string command;
+    for (int i = 0; i < 8 && command != SJ("必殺体当たり"); ++i) {
+        if (i > 0) {
+            Tap(kKeyDown);
+        }
+        D().panels.CommandList().GetSelected(command);
+    }
+    ASSERT_EQ(command, SJ("必殺体当たり"));
+    Tap(kKeyDecide);
+    ASSERT_EQ(Code(), 700);
+    CursorTo(0, 1);
+    Tap(kKeyDecide);
     ASSERT_GE(StepUntil(kBattleFreeCursor), 0);
+    EXPECT_EQ(wolf.MP(), 15);
     EXPECT_EQ(D().stage.EnemyUnits.size(), 1u);
-    EXPECT_GT(D().stage.battleBP, 0);
+    EXPECT_EQ(D().stage.battleBP, strayBP);
 }
 
 TEST_F(PlayerTurn, AMoveThatLeavesNoEnemyInReachEndsTheUnitsTurn) {
@@ -137,9 +169,12 @@ TEST_F(PlayerTurn, TurnEndHandsOverToTheEnemyWhichComesBackToThePlayer) {
     Tap(kKeyDecide);
     EXPECT_GE(Code(), kBattleEnemyTurn);
     ASSERT_GE(StepUntil(kBattleFreeCursor, 3000), 0);
-    // The enemy could reach nobody: it walked toward the nearest unit.
-    const Cell after = CellOf(D().stage.EnemyUnits.begin()->second);
-    EXPECT_LT(CellDistance(after, Cell{0, 0}), CellDistance(before, Cell{0, 0}));
+    // The enemy could reach nobody: it walked its three steps (MblP of a
+    // level-1 ＱＬ－２Ｅ) toward the nearest unit, ライノ1 on (2, 0), each to
+    // the neighbour nearest to it: (5, 4), (5, 3), then (5, 2), which ties
+    // with (4, 3) and wins as -y comes before -x.
+    EXPECT_EQ(before, (Cell{5, 5}));
+    EXPECT_EQ(CellOf(D().stage.EnemyUnits.begin()->second), (Cell{5, 2}));
 }
 
 TEST_F(PlayerTurn, NineCoresAndDiscardNothingLeaveTheCoreOnTheFloor) {

@@ -226,7 +226,9 @@ TEST_F(BattleView, TheMoveAreaIsBlueAndCoversTheReachableCells) {
     ASSERT_EQ(Code(), 300);
     Tap(kKeyDecide);
     ASSERT_EQ(Code(), 1000);
-    EXPECT_GT(D().area.QuadCount(), 0u);
+    // ウルフ1 (MblP 4) on the corner (0, 5) of the flat 6 x 6 floor: the
+    // 2 + 3 + 4 + 5 cells one to four steps away, none of them taken.
+    EXPECT_EQ(D().area.QuadCount(), 14u);
     // The unit's own cell is not part of it.
     Vec3 p;
     EXPECT_EQ(D().area.FindQuad(0, 5, "", &p), 0);
