@@ -4,6 +4,7 @@
 #include "../support/ScratchDir.h"
 #include "common/Clock.h"
 #include "common/Stopwatch.h"
+#include "common/Text.h"
 #include "input/Input.h"
 #include "platform/sdl/PlatformHost.h"
 
@@ -236,6 +237,41 @@ TEST_F(QuickPress, AVirtualPadDecidesCancelsMovesAndCanBeReplugged) {
     press(SDL_CONTROLLER_BUTTON_A, true);
     EXPECT_EQ(triggers_[kInputDecide], 1u);
     press(SDL_CONTROLLER_BUTTON_A, false);
+}
+
+} // namespace
+} // namespace quolis
+
+namespace quolis {
+namespace {
+
+TEST(QuickPressBox, AKeyTappedWithinOneFrameAnswersAMessageBox) {
+    HostConfig config;
+    config.headless = true;
+    config.joystick = false;
+    config.modalFrameLimit = 120; // a missed tap fails instead of hanging
+    std::string error;
+    std::unique_ptr<PlatformHost> host = PlatformHost::Create(config, &error);
+    if (!host) {
+        QUOLIS_SKIP_UNLESS_CI(
+            "headless OpenGL 3.3 (SDL offscreen through EGL) is not available here: " << error);
+    }
+    host->SetMessageBoxResponder(nullptr); // show the boxes
+    MessageBoxRequest quit{SJ("終了してもよいですか？"), SJ("終了確認"), MessageBoxButtons::YesNo,
+                           MessageBoxIcon::Question};
+    for (auto [key, answer] : {std::pair{SDL_SCANCODE_N, MessageBoxAnswer::No},
+                               std::pair{SDL_SCANCODE_Y, MessageBoxAnswer::Yes}}) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = key;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+            SDL_PushEvent(&e);
+        }
+        EXPECT_EQ(host->Boxes().Show(quit), answer) << SDL_GetScancodeName(key);
+        EXPECT_LT(host->LastModalFrames(), 120); // answered, not given up
+    }
 }
 
 } // namespace

@@ -115,7 +115,16 @@ case_wm() {
     start_game wm
     title_started
     expect_picture wm-window
+    # Maximised (the first start): full screen and back to maximised.
     toggle F11 wm-f11
+    kill -TERM "$GAME_PID"
+    wait_exit
+    # Kept as a plain window of 900 x 700 for the next start.
+    printf 'Width 900\nHeight 700\nX 50\nY 40\nMaximized 0\nFullScreen 0\nStretch 0\nSmooth 0\n' \
+        > "$WORK/user/Ini/Window.ini"
+    start_game wm-plain
+    title_started
+    poll "$X11_WAIT" size_is 900 700 || fail "the window did not open at 900x700 (${WIN_W}x${WIN_H})"
     toggle alt+Return wm-altenter
     # A resize through the window manager: wide, then tall.
     for size in "1000 400" "500 700"; do

@@ -570,8 +570,12 @@ ViewLayout PlatformHost::Layout() const {
 
 void PlatformHost::PumpEvents() {
     ViewLayout layout = Layout();
+    pumpPresses_.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+            pumpPresses_.insert(e.key.keysym.scancode);
+        }
         if (imguiStarted_) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             // Clicks on the menu strip or a modal window belong to them.
@@ -804,6 +808,9 @@ MessageBoxAnswer PlatformHost::ImGuiBoxes::Show(const MessageBoxRequest& request
     MessageBoxAnswer answer = FirstButton(request);
     bool answered = false;
     bool opened = false;
+    // A key tapped down and up within one frame (ImGui sees only keys held
+    // at a frame). Each modal frame pumps first: the presses are its own.
+    auto tapped = [&](SDL_Scancode key) { return host_.PressedInLastPump(key); };
     host_.RunModal([&]() -> bool {
         if (!opened) {
             ImGui::OpenPopup(id.c_str());
@@ -824,10 +831,11 @@ MessageBoxAnswer PlatformHost::ImGuiBoxes::Show(const MessageBoxRequest& request
             if (yesNo) {
                 bool yes = ImGui::Button("はい(Y)", ImVec2(96, 0)) ||
                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                           ImGui::IsKeyPressed(SDL_SCANCODE_Y);
+                           ImGui::IsKeyPressed(SDL_SCANCODE_Y) || tapped(SDL_SCANCODE_RETURN) ||
+                           tapped(SDL_SCANCODE_KP_ENTER) || tapped(SDL_SCANCODE_Y);
                 ImGui::SameLine();
                 bool no = ImGui::Button("いいえ(N)", ImVec2(96, 0)) ||
-                          ImGui::IsKeyPressed(SDL_SCANCODE_N);
+                          ImGui::IsKeyPressed(SDL_SCANCODE_N) || tapped(SDL_SCANCODE_N);
                 if (yes || no) {
                     answer = yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
                     answered = true;
@@ -836,7 +844,9 @@ MessageBoxAnswer PlatformHost::ImGuiBoxes::Show(const MessageBoxRequest& request
             } else {
                 if (ImGui::Button("OK", ImVec2(96, 0)) ||
                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) ||
+                    tapped(SDL_SCANCODE_RETURN) || tapped(SDL_SCANCODE_KP_ENTER) ||
+                    tapped(SDL_SCANCODE_ESCAPE)) {
                     answer = MessageBoxAnswer::Ok;
                     answered = true;
                     open = false;

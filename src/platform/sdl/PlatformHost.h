@@ -193,6 +193,10 @@ private:
     SDL_Rect beforeOwnFullScreen_{};
     bool maximizedBeforeFullScreen_ = false;
     std::set<int> swallowedKeys_;
+    // Keys that went down during the last pump, released again or not: the
+    // message boxes answer a quick tap, which ImGui's held-key state misses.
+    std::set<int> pumpPresses_;
+    bool PressedInLastPump(SDL_Scancode key) const { return pumpPresses_.count(key) != 0; }
     bool sdlStarted_ = false;
     bool imguiStarted_ = false;
     std::unique_ptr<GlDevice> device_;
