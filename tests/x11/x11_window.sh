@@ -186,6 +186,9 @@ read_strip() {
     LABELS=$(python3 "$HERE/strip_labels.py" "$WORK/strip.ppm" "$WIN_X" "$WIN_Y" "$WIN_W" "$STRIP")
     [ "$(wc -l <<< "$LABELS")" -eq 6 ]
 }
+# The middle of item K (from 0) of an open menu, below the strip: the menu's
+# padding is 8 pixels, each item 16 pixels of text and 4 of spacing.
+item_y() { echo $((8 + 8 + 20 * $1)); }
 # click_menu N DY: opens the Nth title (1: システム … 6: 表示) with the mouse
 # and clicks the item DY pixels below the strip.
 click_menu() {
@@ -206,16 +209,15 @@ case_menu() {
     geometry
     local w=$WIN_W h=$WIN_H
     # 表示 → フルスクリーン (its first item), and the same again to leave.
-    click_menu 6 12
+    click_menu 6 "$(item_y 0)"
     poll "$X11_WAIT" size_is $SCREEN_W $SCREEN_H || fail "表示 → フルスクリーン: ${WIN_W}x${WIN_H}"
     expect_picture menu-full
     poll "$X11_WAIT" read_strip || fail "no strip in full screen: $LABELS"
-    click_menu 6 12
+    click_menu 6 "$(item_y 0)"
     poll "$X11_WAIT" size_is "$w" "$h" || fail "表示 → フルスクリーン again: ${WIN_W}x${WIN_H}"
     expect_picture menu-back
-    # ゲームスピード → 2.0倍 (the eighth item; items are 19 pixels apart, the
-    # first 12 below the strip): kept in User.ini at exit.
-    click_menu 3 $((12 + 7 * 19))
+    # ゲームスピード → 2.0倍 (the eighth item): kept in User.ini at exit.
+    click_menu 3 "$(item_y 7)"
     sleep 0.5
     xdotool mousemove --window "$GAME_WIN" 400 400
     kill -TERM "$GAME_PID"
