@@ -94,13 +94,12 @@ case_fullscreen() {
     expect_picture window
     toggle F11 f11
     toggle alt+Return altenter
-    # Started full screen (as the window was left): still whole.
+    # Left full screen at the end: the next start is full screen and whole.
     tap F11
     poll "$X11_WAIT" size_is $SCREEN_W $SCREEN_H || fail "F11 again: not full screen"
     kill -TERM "$GAME_PID"
     wait_exit
-    grep -q '^fullscreen 1' "$WORK/user/GameData/Ini/Window.ini" 2> /dev/null ||
-        grep -qi 'full' "$WORK/user/Ini/Window.ini" 2> /dev/null || true
+    grep -qx 'FullScreen 1' "$WORK/user/Ini/Window.ini" || fail "full screen not kept in Window.ini"
     start_game fullscreen-again
     title_started
     poll "$X11_WAIT" size_is $SCREEN_W $SCREEN_H || fail "the second start is not full screen"
@@ -196,6 +195,7 @@ click_menu() {
     read -r x0 x1 <<< "$(sed -n "${n}p" <<< "$LABELS")"
     xdotool mousemove --window "$GAME_WIN" $(((x0 + x1) / 2)) $((STRIP / 2)) click 1
     sleep 0.3
+    [ -n "${PREVIEW:-}" ] && capture "menu-open-$n"
     xdotool mousemove --window "$GAME_WIN" $((x0 + 12)) $((STRIP + dy)) click 1
 }
 
