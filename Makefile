@@ -78,6 +78,11 @@ content-preview: build
 	mkdir -p $(BUILD)/preview/battle
 	PREVIEW=$(BUILD)/preview/battle bash tests/e2e/battle.sh $(BUILD)/quolis $(BUILD)/datpack \
 	    $(BUILD)/qinspect $(BUILD)/GameData $(BUILD)/preview-battle-work
+	@# The real window in an X server of its own (Xvfb, no window manager): the
+	@# title in the window, each menu opened with the mouse, full screen and
+	@# back (skipped where Xvfb, xdotool or ImageMagick are missing).
+	PREVIEW=$(BUILD)/preview/window bash tests/x11/x11_window.sh $(BUILD)/quolis $(BUILD) \
+	    $(BUILD)/datpack $(BUILD)/preview-window-work menu; s=$$?; [ $$s -eq 0 ] || [ $$s -eq 77 ]
 
 # The headless game under random input for MINUTES on the sanitized build;
 # fails on a crash, a hang, a sanitizer report or memory growth (figures in

@@ -132,6 +132,14 @@ void CAppFrame::DispatchWindowEvents() {
 int CAppFrame::Run() {
     while (!quit_) {
         env_.host->PumpEvents();
+        if (int signo = env_.host->EndSignal(); signo != 0) {
+            // Asked to end by the system (logout, kill, Ctrl+C): no question.
+            // A save or setting written in the last step is complete, as
+            // steps only end between passes.
+            CloseDown();
+            exitCode_ = SignalExitCode(signo);
+            break;
+        }
         DispatchWindowEvents();
         if (quit_) {
             break;

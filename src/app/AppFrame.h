@@ -61,6 +61,9 @@ public:
     void OnClose();
     // Close-down (also when an unattended run ends).
     void CloseDown();
+    // The exit code of a run ended by a signal: 128 + its number, as a
+    // shell reports a process the signal ended.
+    static int SignalExitCode(int signo) { return 128 + signo; }
     bool Quit() const { return quit_; }
     bool Active() const { return active_ != 0; }
     int MouseX() const { return mouseX_; }

@@ -41,6 +41,9 @@ public:
     virtual void RunKeyConfig() {}
     // The window's title bar text (CP932).
     virtual void SetWindowTitle(const std::string& /*title*/) {}
+    // Nonzero once the system asked the program to end (the signal's
+    // number): the loop closes down at once, without the quit question.
+    virtual int EndSignal() { return 0; }
 };
 
 // Where a traced run writes its lines (scene switches, step codes, the

@@ -53,9 +53,10 @@ bool ParseReplay(std::string_view text, ReplayScript& out, std::string* error) {
             continue;
         }
         if (!header) {
-            if (f.size() != 2 || f[0] != "quolis-input" || f[1] != "1") {
+            if (f.size() != 2 || f[0] != "quolis-input" || (f[1] != "1" && f[1] != "2")) {
                 return fail("not a quolis input recording");
             }
+            out.version = f[1] == "1" ? 1 : 2;
             header = true;
             continue;
         }

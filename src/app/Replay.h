@@ -5,10 +5,13 @@
 // game exactly the same input at exactly the same points.
 //
 // File format (UTF-8 text, one record per line):
-//   quolis-input 1
+//   quolis-input 2
 //   <pass> E <kind> <device> <code> <down> <value> <x> <y>
 //   <pass> M <command id>
 //   end <passes>
+// Version 1 recordings were made while a press released inside the same
+// pass was lost; they are read as they are and replay with that behaviour
+// (ReplayScript::quickPresses false), so they play as they did.
 #include "platform/InputEvents.h"
 
 #include <string>
@@ -27,6 +30,9 @@ struct ReplayRecord {
 struct ReplayScript {
     std::vector<ReplayRecord> records; // in pass order
     int passes = 0;                    // the pass the recording ended at
+    int version = 2;
+    // Whether a press released inside one pass counted when it was recorded.
+    bool QuickPresses() const { return version >= 2; }
 };
 
 // Parses a replay file. False with a one-line reason for anything that is
@@ -46,7 +52,7 @@ public:
     std::string Text(int passes) const;
 
 private:
-    std::string text_ = "quolis-input 1\n";
+    std::string text_ = "quolis-input 2\n";
     std::vector<InputEvent> scratch_;
 };
 
@@ -59,6 +65,7 @@ public:
     void Feed(int pass, InputEventQueue& queue, std::vector<int>& commands);
     // True once the recorded passes are all played.
     bool Finished(int pass) const { return pass >= script_.passes; }
+    bool QuickPresses() const { return script_.QuickPresses(); }
 
 private:
     ReplayScript script_;

@@ -111,8 +111,10 @@ void CInput::ReadDevice(int device, std::uint32_t* deviceMask) {
             (e.code == kJoypadAxisX ? axisX_ : axisY_) = e.value;
             if (e.value == kAxisMin) {
                 held_[lo] = 1;
+                pressed_[lo] = 1;
             } else if (e.value == kAxisMax) {
                 held_[hi] = 1;
+                pressed_[hi] = 1;
             } else {
                 held_[lo] = 0;
                 held_[hi] = 0;
@@ -124,21 +126,15 @@ void CInput::ReadDevice(int device, std::uint32_t* deviceMask) {
         }
         int down = e.down ? 1 : 0;
         if (device == 1) {
-            switch (e.code) {
-            case kArrowLeft:
-                held_[kInputLeft] = down;
+            int arrow = e.code == kArrowLeft    ? kInputLeft
+                        : e.code == kArrowRight ? kInputRight
+                        : e.code == kArrowUp    ? kInputUp
+                        : e.code == kArrowDown  ? kInputDown
+                                                : 0;
+            if (arrow != 0) {
+                held_[arrow] = down;
+                pressed_[arrow] |= down;
                 continue;
-            case kArrowRight:
-                held_[kInputRight] = down;
-                continue;
-            case kArrowUp:
-                held_[kInputUp] = down;
-                continue;
-            case kArrowDown:
-                held_[kInputDown] = down;
-                continue;
-            default:
-                break;
             }
         }
         if (!HasButtonName(device, e.code)) {
@@ -151,8 +147,10 @@ void CInput::ReadDevice(int device, std::uint32_t* deviceMask) {
         if (bound != current_[device].end() && bound->second >= 0 &&
             bound->second < kActionTriggerCount) {
             held_[bound->second] = down;
+            pressed_[bound->second] |= down;
         }
         rawHeld_[device * 256 + e.code] = down;
+        rawPressed_[device * 256 + e.code] |= down;
     }
 }
 
@@ -186,28 +184,43 @@ void CInput::Poll(std::uint32_t* triggers, std::uint32_t* rawTriggers, std::uint
     *deviceMask = 0;
     if (enable != 0 && source_ != nullptr) {
         for (int d = 0; d < kInputDeviceCount; ++d) {
+            // A pad plugged in or out while the game runs is taken or let go.
+            present_[d] = source_->Present(static_cast<InputDeviceIndex>(d)) ? 1 : 0;
             if (present_[d]) {
                 ReadDevice(d, deviceMask);
             }
         }
     }
+    // A press already released again triggers once and leaves its repeat
+    // state at rest, as a release would.
+    const bool quick = keepQuickPresses_;
     for (int a = kFirstInputAction; a <= kLastInputAction; ++a) {
         int i = a - kFirstInputAction;
         triggers[a] = Repeat(held_[a], actionState_[i], actionWatches_[i]);
+        if (quick && pressed_[a] && !held_[a]) {
+            triggers[a] = 1;
+        }
     }
     for (int d = 0; d < kInputDeviceCount; ++d) {
         int n = 0;
         for (const auto& [code, name] : names_[d]) {
             int k = d * 256 + code;
             rawTriggers[k] = Repeat(rawHeld_[k], rawState_[k], buttonWatches_[d][n]);
+            if (quick && rawPressed_[k] && !rawHeld_[k]) {
+                rawTriggers[k] = 1;
+            }
             ++n;
         }
     }
+    pressed_.fill(0);
+    rawPressed_.fill(0);
 }
 
 void CInput::ClearHeld() {
     held_.fill(0);
     rawHeld_.fill(0);
+    pressed_.fill(0);
+    rawPressed_.fill(0);
 }
 
 const std::string& CInput::ButtonName(int device, int code) const {

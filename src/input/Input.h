@@ -77,9 +77,15 @@ public:
     // kRawButtonCount entries indexed device × 256 + code; deviceMask: bit
     // 1/2/4 when the joypad/keyboard/mouse reported a press of a named button.
     // With enable 0 no device is read and the held states stay as they were.
+    // A press released again before the poll that reads it (a quick tap, or
+    // a slow frame) triggers once at that poll, as a press held across it
+    // would; it neither stays held nor repeats.
     void Poll(std::uint32_t* triggers, std::uint32_t* rawTriggers, std::uint32_t* deviceMask,
               int enable);
     void ClearHeld();
+    // Off: a press and its release inside one poll give nothing (how
+    // recordings of the first replay format were made; they replay so).
+    void SetKeepQuickPresses(bool on) { keepQuickPresses_ = on; }
 
     const std::string& ButtonName(int device, int code) const;
     bool HasButtonName(int device, int code) const;
@@ -115,6 +121,10 @@ private:
     int axisY_ = 0;
     std::array<int, kActionTriggerCount> held_{};
     std::array<int, kRawButtonCount> rawHeld_{};
+    // Pressed at some time during the current poll's read (held or not now).
+    std::array<int, kActionTriggerCount> pressed_{};
+    std::array<int, kRawButtonCount> rawPressed_{};
+    bool keepQuickPresses_ = true;
     std::array<int, kInputActionCount> actionState_{};
     std::array<int, kRawButtonCount> rawState_{};
     std::array<int, kInputDeviceCount> present_{};

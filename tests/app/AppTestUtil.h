@@ -62,12 +62,15 @@ public:
     void ShowWindow() override { shown = true; }
     void RunKeyConfig() override { ++keyConfigs; }
     void SetWindowTitle(const std::string& title) override { titles.push_back(title); }
+    int EndSignal() override { return pumps >= signalAtPump && signalAtPump >= 0 ? signal : 0; }
 
     InputEventQueue* queue = nullptr;
     ManualClock* clock = nullptr;
     int pumps = 0, waits = 0, passes = 0, keyConfigs = 0;
     int refocusAfter = 3;
     int closeAfterWaits = -1; // the window's close button after this many waits
+    int signalAtPump = -1;    // EndSignal answers `signal` from this pump on
+    int signal = 0;
     bool ignoresFocus = false;
     int passLimit = 5;
     bool focused = true;

@@ -64,6 +64,33 @@ TEST_F(AppFixture, QuitQuestionDecidesTheClose) {
     EXPECT_EQ(app.Input(), nullptr);              // and everything released
 }
 
+TEST_F(AppFixture, ASignalEndsTheRunAtOnceWithoutTheQuestionAndSaysSoInTheExitCode) {
+    StartTitle();
+    host.passLimit = 1000;
+    host.signalAtPump = 4;
+    host.signal = 15;
+    boxes.QueueAnswer(MessageBoxAnswer::No);
+    EXPECT_EQ(app.Run(), 128 + 15);
+    EXPECT_EQ(host.pumps, 4);
+    EXPECT_EQ(host.passes, 3);
+    EXPECT_TRUE(boxes.Asked().empty());
+    EXPECT_TRUE(app.Quit());
+    EXPECT_EQ(scenes[kSceneTitle]->teardowns, 1); // closed down in order
+    EXPECT_EQ(app.Input(), nullptr);
+}
+
+TEST_F(AppFixture, ASignalEndsAnInactiveGameWaitingForTheFocus) {
+    StartTitle();
+    host.passLimit = 1000;
+    host.refocusAfter = 1000;
+    host.signalAtPump = 6;
+    host.signal = 1;
+    queue.Push(InputEvent::Window(InputEventKind::FocusLost));
+    EXPECT_EQ(app.Run(), 129);
+    EXPECT_EQ(host.waits, 5);
+    EXPECT_TRUE(boxes.Asked().empty());
+}
+
 TEST_F(AppFixture, UnfocusedPassMakesTheGameInactive) {
     StartTitle();
     host.focused = false;

@@ -75,6 +75,13 @@ TEST(Replay, RecordsReadBackAndGarbageIsRefused) {
     EXPECT_EQ(commands, std::vector<int>{40013});
     EXPECT_FALSE(player.Finished(8));
     EXPECT_TRUE(player.Finished(9));
+    // New recordings count quick presses; those of the first format replay
+    // without them, as they were made.
+    EXPECT_TRUE(player.QuickPresses());
+    ASSERT_TRUE(ParseReplay("quolis-input 1\n3 E 0 1 57 1 0 0 0\nend 4\n", script, &error))
+        << error;
+    EXPECT_FALSE(InputReplayer(script).QuickPresses());
+    EXPECT_FALSE(ParseReplay("quolis-input 3\nend 4\n", script, &error));
 
     for (const char* bad :
          {"", "hello\n", "quolis-input 1\n3 E 0 1\n", "quolis-input 1\n3 E 9 1 57 1 0 0 0\n",

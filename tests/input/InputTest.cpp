@@ -76,15 +76,63 @@ TEST_F(InputTest, HeldDecideTriggersAtPressAfterThreeTenthsThenEveryTenth) {
     EXPECT_EQ(triggers_[kInputDecide], 0u);
 }
 
-TEST_F(InputTest, PressAndReleaseInsideOnePollGiveNothing) {
+TEST_F(InputTest, PressAndReleaseInsideOnePollTriggerOnceOnThatPoll) {
+    queue_.SetPresent(InputDeviceIndex::Joypad, true);
+    input_.CreateDevices(&queue_);
+    // A tapped key, a tapped arrow, a clicked mouse button, a tapped pad
+    // button and a d-pad flick: all down and up again before the poll.
+    for (const InputEvent& e :
+         {InputEvent::Key(kSpace, true), InputEvent::Key(kSpace, false), InputEvent::Key(203, true),
+          InputEvent::Key(203, false), InputEvent::MouseButton(kMouseButtonLeft, true),
+          InputEvent::MouseButton(kMouseButtonLeft, false), InputEvent::JoypadButton(1, true),
+          InputEvent::JoypadButton(1, false), InputEvent::JoypadAxis(kJoypadAxisY, 2000),
+          InputEvent::JoypadAxis(kJoypadAxisY, 1000)}) {
+        queue_.Push(e);
+    }
+    Poll();
+    EXPECT_EQ(triggers_[kInputDecide], 1u);
+    EXPECT_EQ(triggers_[kInputLeft], 1u);
+    EXPECT_EQ(triggers_[kInputCancel], 1u);
+    EXPECT_EQ(triggers_[kInputDown], 1u);
+    EXPECT_EQ(raw_[1 * 256 + kSpace], 1u);
+    EXPECT_EQ(raw_[2 * 256 + kMouseButtonLeft], 1u);
+    EXPECT_EQ(raw_[0 * 256 + kJoypadButtonFirst + 1], 1u);
+    EXPECT_EQ(mask_, 7u);
+    // Not held, so nothing more: no second trigger and no repeat.
+    EXPECT_EQ(input_.Held(kInputDecide), 0);
+    EXPECT_EQ(input_.RawHeld(1, kSpace), 0);
+    for (int t = 0; t < 8; ++t) {
+        clock_.Advance(100);
+        Poll();
+        for (int a = kFirstInputAction; a <= kLastInputAction; ++a) {
+            EXPECT_EQ(triggers_[a], 0u) << "action " << a << " poll " << t;
+        }
+        EXPECT_EQ(raw_[1 * 256 + kSpace], 0u);
+    }
+
+    // A key held across polls, released and tapped again before the next
+    // poll: that tap is a new press.
+    queue_.Push(InputEvent::Key(kSpace, true));
+    Poll();
+    EXPECT_EQ(triggers_[kInputDecide], 1u);
+    clock_.Advance(50);
+    queue_.Push(InputEvent::Key(kSpace, false));
+    queue_.Push(InputEvent::Key(kSpace, true));
+    queue_.Push(InputEvent::Key(kSpace, false));
+    Poll();
+    EXPECT_EQ(triggers_[kInputDecide], 1u);
+    clock_.Advance(400);
+    Poll();
+    EXPECT_EQ(triggers_[kInputDecide], 0u);
+
+    // Recordings of the first format were made when such a press was lost.
+    input_.SetKeepQuickPresses(false);
     queue_.Push(InputEvent::Key(kSpace, true));
     queue_.Push(InputEvent::Key(kSpace, false));
     Poll();
     EXPECT_EQ(triggers_[kInputDecide], 0u);
-    EXPECT_EQ(input_.Held(kInputDecide), 0);
     EXPECT_EQ(raw_[1 * 256 + kSpace], 0u);
-    // The press was still reported in the device mask.
-    EXPECT_EQ(mask_, 2u);
+    EXPECT_EQ(mask_, 2u); // the press is still reported in the device mask
 }
 
 TEST_F(InputTest, JoypadAxisCountsOnlyAtTheRangeEnds) {
@@ -118,6 +166,17 @@ TEST_F(InputTest, AbsentJoypadIsNotRead) {
     Poll();
     EXPECT_EQ(triggers_[kInputDecide], 0u);
     EXPECT_EQ(mask_, 0u);
+    // Plugged in while the game runs: read from the next poll on; its
+    // buffered events are the pad's own from then.
+    queue_.SetPresent(InputDeviceIndex::Joypad, true);
+    queue_.Push(InputEvent::JoypadButton(2, false));
+    queue_.Push(InputEvent::JoypadButton(2, true));
+    Poll();
+    EXPECT_EQ(triggers_[kInputDecide], 1u);
+    EXPECT_TRUE(input_.Present(0));
+    queue_.SetPresent(InputDeviceIndex::Joypad, false);
+    Poll();
+    EXPECT_FALSE(input_.Present(0));
 }
 
 TEST_F(InputTest, ArrowKeysWorkWithoutAnyBinding) {

@@ -315,7 +315,7 @@ int RunViewer(PlatformHost& host, const LaunchOptions& options, const ViewerRequ
             close = close || e.kind == InputEventKind::CloseRequested;
         }
         host.Input().Clear();
-        if (close) {
+        if (close || PlatformHost::EndSignal() != 0) {
             break;
         }
         Device& device = host.Device();

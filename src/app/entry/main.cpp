@@ -421,8 +421,8 @@ public:
                 drawn = true;
                 return false; // one frame per call
             });
-            if (!drawn) {
-                break; // no interface to show the window on
+            if (!drawn || PlatformHost::EndSignal() != 0) {
+                break; // no interface to show the window on, or the program ends
             }
             if (shot) {
                 if (!host_.WindowScreenshotError().empty()) {
@@ -452,6 +452,7 @@ public:
         }
     }
     void SetWindowTitle(const std::string& title) override { host_.SetTitle(Cp932ToUtf8(title)); }
+    int EndSignal() override { return PlatformHost::EndSignal(); }
     bool Unattended() const {
         return options_.frames >= 0 || replayer_ != nullptr || feeder_ != nullptr ||
                soak_ != nullptr || autoPlayer_ != nullptr;
@@ -524,6 +525,7 @@ public:
     void TraceLine(const std::string& line) override {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
+        std::fflush(stdout); // read as it comes by whoever watches the game
     }
 };
 
@@ -674,7 +676,10 @@ void PrintHelp() {
                 "                       and memory, and each scene's build time, to FILE\n"
                 "  --version            print the version\n"
                 "  --help               print this help\n\n"
-                "F11 or Alt+Enter toggles full screen.\n",
+                "F11 or Alt+Enter toggles full screen.\n\n"
+                "Exit status: 0 when the game was quit, 1 on a failure, 2 for bad options,\n"
+                "128 + N when signal N ended it (SIGHUP 129, SIGINT 130, SIGTERM 143): the\n"
+                "game then closes down at once, without the quit question.\n",
                 LaunchUsage(), QUOLIS_INSTALLED_DATA_DIR);
 }
 
@@ -849,6 +854,9 @@ int main(int argc, char** argv) {
     if (viewerRequest.model || viewerRequest.mesh || viewerRequest.stage || viewerRequest.attack) {
         int status = RunViewer(*host, options, viewerRequest);
         CStopwatch::SetClock(nullptr);
+        if (int signo = PlatformHost::EndSignal(); signo != 0) {
+            return CAppFrame::SignalExitCode(signo);
+        }
         return status;
     }
 
@@ -942,6 +950,9 @@ int main(int argc, char** argv) {
             CStopwatch::SetClock(nullptr);
             return Fail("start-up failed: " + (why.empty() ? std::string("unknown") : why));
         }
+        if (replayer && !replayer->QuickPresses() && app.Input() != nullptr) {
+            app.Input()->SetKeepQuickPresses(false); // a recording of the first format
+        }
         if (!battleStage.empty() && profileBattles == 0) {
             StartBattle(app, battleStage);
         }
@@ -993,6 +1004,10 @@ int main(int argc, char** argv) {
         if (!WriteHostFileAtomic(recordFile, text)) {
             return Fail("--record: cannot write " + recordFile);
         }
+    }
+    if (int signo = PlatformHost::EndSignal(); signo != 0) {
+        std::fprintf(stderr, "quolis: ended by signal %d (%s)\n", signo, strsignal(signo));
+        return CAppFrame::SignalExitCode(signo);
     }
     bool unattended = gameHost.Unattended();
     if (unattended && gameHost.ShotsTaken() < static_cast<int>(options.screenshots.size())) {

@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "platform/sdl/FontFiles.h"
 #include "platform/sdl/PngFile.h"
+#include "platform/sdl/X11Window.h"
 
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -33,7 +36,42 @@ constexpr float kUiFontPixels = 16.0f;
 // The message boxes' own texts: icons and buttons.
 constexpr const char* kMessageBoxButtonTexts = "(?)(!)(i)はい(Y)いいえ(N)OK";
 
+volatile std::sig_atomic_t gEndSignal = 0;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void NoteEndSignal(int signo) {
+    gEndSignal = signo; // nothing else here: only this is safe in a handler
+}
+
+// The end signals are noted instead of SDL turning SIGINT and SIGTERM into
+// a window close (which would ask the quit question and wait for an answer
+// nobody gives at a logout). SA_RESETHAND: a second signal ends the process
+// the default way. A signal the parent ignores (nohup) stays ignored.
+void CatchEndSignals() {
+    for (int signo : kEndSignals) {
+        struct sigaction old {};
+        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction sa {};
+        sa.sa_handler = NoteEndSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(signo, &sa, nullptr);
+    }
+}
+
 } // namespace
+
+int PlatformHost::EndSignal() {
+    return gEndSignal;
+}
+
+void PlatformHost::ForgetEndSignal() {
+    gEndSignal = 0;
+    CatchEndSignals();
+}
 
 PlatformHost::PlatformHost(const HostConfig& config) : config_(config) {
     if (config_.fixedStep) {
@@ -100,6 +138,8 @@ bool PlatformHost::Init(std::string* error) {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
         }
     }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchEndSignals();
     Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (config_.joystick) {
         // Controller buttons by their place on the pad (bottom, right, …),
@@ -432,17 +472,56 @@ void PlatformHost::SetFullScreen(bool on) {
     if (config_.headless || window_ == nullptr) {
         return;
     }
+    if (ownFullScreen_) {
+        if (on) {
+            return;
+        }
+        // Back to the size and place the window had.
+        ownFullScreen_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, beforeOwnFullScreen_.w, beforeOwnFullScreen_.h);
+        SDL_SetWindowPosition(window_, beforeOwnFullScreen_.x, beforeOwnFullScreen_.y);
+        return;
+    }
+    if (on && !FullScreen() && !WindowManagerDoesFullScreen(window_)) {
+        // Nobody to ask (a bare X server, a kiosk session): SDL's full
+        // screen would change only its own idea of the window's size. The
+        // window covers its display itself instead.
+        SDL_Rect bounds;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+            SDL_GetWindowPosition(window_, &beforeOwnFullScreen_.x, &beforeOwnFullScreen_.y);
+            SDL_GetWindowSize(window_, &beforeOwnFullScreen_.w, &beforeOwnFullScreen_.h);
+            ownFullScreen_ = true;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            SDL_RaiseWindow(window_);
+            return;
+        }
+    }
+    const bool wasFull = FullScreen();
+    if (on && !wasFull) {
+        maximizedBeforeFullScreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+    }
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on && wasFull && maximizedBeforeFullScreen_) {
+        // Out of full screen the window manager gives back the size from
+        // before the window was maximised: maximised again, as it was.
+        SDL_MaximizeWindow(window_);
+    }
 }
 
 bool PlatformHost::FullScreen() const {
-    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                                     SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ != nullptr &&
+           (ownFullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                  SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void PlatformHost::NoteWindowGeometry() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if ((flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) != 0) {
+    if (ownFullScreen_ ||
+        (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) != 0) {
         return;
     }
     SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
@@ -491,8 +570,12 @@ ViewLayout PlatformHost::Layout() const {
 
 void PlatformHost::PumpEvents() {
     ViewLayout layout = Layout();
+    pumpPresses_.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+            pumpPresses_.insert(e.key.keysym.scancode);
+        }
         if (imguiStarted_) {
             ImGui_ImplSDL2_ProcessEvent(&e);
             // Clicks on the menu strip or a modal window belong to them.
@@ -689,6 +772,9 @@ void PlatformHost::RunModal(const std::function<bool()>& draw) {
     bool open = true;
     lastModalFrames_ = 0;
     for (int frame = 1; open; ++frame) {
+        if (EndSignal() != 0) {
+            break; // the program is ending: no more waiting for an answer
+        }
         PumpEvents();
         if (modalIdle_) {
             modalIdle_();
@@ -720,7 +806,11 @@ MessageBoxAnswer PlatformHost::ImGuiBoxes::Show(const MessageBoxRequest& request
     host_.glyphs_.Note(text + id + kMessageBoxButtonTexts);
     bool yesNo = request.buttons == MessageBoxButtons::YesNo;
     MessageBoxAnswer answer = FirstButton(request);
+    bool answered = false;
     bool opened = false;
+    // A key tapped down and up within one frame (ImGui sees only keys held
+    // at a frame). Each modal frame pumps first: the presses are its own.
+    auto tapped = [&](SDL_Scancode key) { return host_.PressedInLastPump(key); };
     host_.RunModal([&]() -> bool {
         if (!opened) {
             ImGui::OpenPopup(id.c_str());
@@ -741,19 +831,24 @@ MessageBoxAnswer PlatformHost::ImGuiBoxes::Show(const MessageBoxRequest& request
             if (yesNo) {
                 bool yes = ImGui::Button("はい(Y)", ImVec2(96, 0)) ||
                            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                           ImGui::IsKeyPressed(SDL_SCANCODE_Y);
+                           ImGui::IsKeyPressed(SDL_SCANCODE_Y) || tapped(SDL_SCANCODE_RETURN) ||
+                           tapped(SDL_SCANCODE_KP_ENTER) || tapped(SDL_SCANCODE_Y);
                 ImGui::SameLine();
                 bool no = ImGui::Button("いいえ(N)", ImVec2(96, 0)) ||
-                          ImGui::IsKeyPressed(SDL_SCANCODE_N);
+                          ImGui::IsKeyPressed(SDL_SCANCODE_N) || tapped(SDL_SCANCODE_N);
                 if (yes || no) {
                     answer = yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
+                    answered = true;
                     open = false;
                 }
             } else {
                 if (ImGui::Button("OK", ImVec2(96, 0)) ||
                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
+                    ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) ||
+                    tapped(SDL_SCANCODE_RETURN) || tapped(SDL_SCANCODE_KP_ENTER) ||
+                    tapped(SDL_SCANCODE_ESCAPE)) {
                     answer = MessageBoxAnswer::Ok;
+                    answered = true;
                     open = false;
                 }
             }
@@ -764,6 +859,10 @@ MessageBoxAnswer PlatformHost::ImGuiBoxes::Show(const MessageBoxRequest& request
         }
         return open;
     });
+    if (!answered && EndSignal() != 0) {
+        // Left unanswered because the program is ending: the cautious answer.
+        answer = yesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
+    }
     return answer;
 }
 

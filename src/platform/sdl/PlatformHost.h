@@ -88,6 +88,15 @@ public:
     void WaitEvents(int timeoutMs);
     // Whether the game window has the keyboard focus.
     bool Focused() const;
+    // The signal (SIGTERM, SIGINT or SIGHUP) that asked the program to end,
+    // 0 while none came. The host catches them from its start: the handler
+    // only notes the number, the loops end at their next pass (a modal
+    // window closes with its cautious answer) and the program closes down
+    // without the quit question. A second such signal ends the process at
+    // once, as without the handler.
+    static int EndSignal();
+    // Forgets the signal and catches the next one again (tests).
+    static void ForgetEndSignal();
     // Ends a frame pass: with the fixed step the clock moves 16 ms.
     void FinishFramePass();
 
@@ -178,7 +187,16 @@ private:
     bool stretch_ = false;
     bool smooth_ = false;
     WindowState normal_; // size and place while neither maximised nor full screen
+    // Full screen made by the game itself, where no window manager does it:
+    // the window moved over its display, without its border.
+    bool ownFullScreen_ = false;
+    SDL_Rect beforeOwnFullScreen_{};
+    bool maximizedBeforeFullScreen_ = false;
     std::set<int> swallowedKeys_;
+    // Keys that went down during the last pump, released again or not: the
+    // message boxes answer a quick tap, which ImGui's held-key state misses.
+    std::set<int> pumpPresses_;
+    bool PressedInLastPump(SDL_Scancode key) const { return pumpPresses_.count(key) != 0; }
     bool sdlStarted_ = false;
     bool imguiStarted_ = false;
     std::unique_ptr<GlDevice> device_;
