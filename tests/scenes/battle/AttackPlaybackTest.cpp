@@ -39,15 +39,7 @@ protected:
     }
     // Wolf (A) on (0, 0) attacks what stands on (0, 1) with its first command.
     void WolfAttacks() {
-        CursorTo(0, 0);
-        Tap(kKeyDecide);
-        ASSERT_EQ(Code(), 300);
-        Tap(kKeyDown); // "攻撃"
-        Tap(kKeyDecide);
-        ASSERT_EQ(Code(), 500);
-        Tap(kKeyDecide);
-        ASSERT_EQ(Code(), 700);
-        CursorTo(0, 1);
+        AimFirstCommand({0, 0}, {0, 1});
         Tap(kKeyDecide);
         ASSERT_GE(Code(), 750);
     }

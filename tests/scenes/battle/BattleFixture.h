@@ -241,6 +241,19 @@ protected:
             << "the cursor stopped on (" << D().cursor.CellX() << ", " << D().cursor.CellY()
             << "), not (" << x << ", " << y << "), at step " << Code();
     }
+    // The unit on `unit` opens its command list and aims its first command
+    // at `target`: the target cursor stands there, decide not yet pressed.
+    void AimFirstCommand(Cell unit, Cell target) {
+        CursorTo(unit.x, unit.y);
+        Tap(kKeyDecide);
+        ASSERT_EQ(Code(), 300);
+        Tap(kKeyDown); // "攻撃"
+        Tap(kKeyDecide);
+        ASSERT_EQ(Code(), 500);
+        Tap(kKeyDecide);
+        ASSERT_EQ(Code(), 700);
+        CursorTo(target.x, target.y);
+    }
     std::vector<std::string> MenuItems() {
         std::vector<std::string> out;
         if (app.SharedSlotList() != nullptr) {

@@ -45,12 +45,7 @@ protected:
     // Wolf (A) on (0, 0) attacks (0, 1) with its first command; the number
     // of logic steps the attack step took.
     int WolfAttacks() {
-        CursorTo(0, 0);
-        Tap(kKeyDecide);
-        Tap(kKeyDown); // "攻撃"
-        Tap(kKeyDecide);
-        Tap(kKeyDecide);
-        CursorTo(0, 1);
+        AimFirstCommand({0, 0}, {0, 1});
         queue.Push(InputEvent::Key(kKeyDecide, true));
         Step();
         EXPECT_EQ(Code(), 750);

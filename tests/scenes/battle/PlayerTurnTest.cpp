@@ -29,15 +29,7 @@ protected:
     // Commands the unit on (ux, uy) to attack the enemy on (ex, ey) with its
     // first command, without moving.
     void AttackWithoutMoving(int ux, int uy, int ex, int ey) {
-        CursorTo(ux, uy);
-        Tap(kKeyDecide);
-        ASSERT_EQ(Code(), 300);
-        Tap(kKeyDown); // "攻撃"
-        Tap(kKeyDecide);
-        ASSERT_EQ(Code(), 500);
-        Tap(kKeyDecide);
-        ASSERT_EQ(Code(), 700);
-        CursorTo(ex, ey);
+        AimFirstCommand({ux, uy}, {ex, ey});
         Tap(kKeyDecide);
     }
     void MoveTo(int ux, int uy, int tx, int ty) {

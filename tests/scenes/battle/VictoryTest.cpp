@@ -120,12 +120,7 @@ TEST_F(Victory, ABeatenEnemysBpAndTheEventBonusJoinThePool) {
     const int enemyBP = D().stage.EnemyUnits.begin()->second.BP();
     ASSERT_GT(enemyBP, 0);
     D().stage.PlayerUnits.begin()->second.SetAP(5000);
-    CursorTo(0, 0);
-    Tap(testing_util::kKeyDecide);
-    Tap(testing_util::kKeyDown); // "攻撃"
-    Tap(testing_util::kKeyDecide);
-    Tap(testing_util::kKeyDecide);
-    CursorTo(0, 1);
+    AimFirstCommand({0, 0}, {0, 1});
     Tap(testing_util::kKeyDecide);
     ASSERT_GE(TapDecideUntil(10110, 4000), 0);
     EXPECT_EQ(D().stage.battleBP, enemyBP);
