@@ -25,11 +25,7 @@ protected:
             enemy.SetHP(5000);
         }
     }
-    CharaValues& Player(const char* utf8) {
-        auto it = D().stage.PlayerUnits.find(Utf8ToCp932(utf8));
-        EXPECT_NE(it, D().stage.PlayerUnits.end());
-        return it->second;
-    }
+    using BattleFixture::Enemy;
     CharaValues& Enemy() { return D().stage.EnemyUnits.begin()->second; }
     // The one roll of the attack just played, from the values both sides had
     // before it and the bonus it was shown with.

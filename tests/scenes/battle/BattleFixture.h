@@ -168,6 +168,17 @@ protected:
         auto* scene = static_cast<BattleScene*>(app.SceneHandlers(kSceneBattle));
         return *scene->Data();
     }
+    // The unit of that name on the field (UTF-8 name).
+    CharaValues& Player(const char* utf8) {
+        auto it = D().stage.PlayerUnits.find(Utf8ToCp932(utf8));
+        EXPECT_NE(it, D().stage.PlayerUnits.end());
+        return it->second;
+    }
+    CharaValues& Enemy(const char* utf8) {
+        auto it = D().stage.EnemyUnits.find(Utf8ToCp932(utf8));
+        EXPECT_NE(it, D().stage.EnemyUnits.end());
+        return it->second;
+    }
     int Code() { return app.GetCycle(kSceneBattle); }
     BattleUnits& Units() {
         return static_cast<BattleScene*>(app.SceneHandlers(kSceneBattle))->Units();

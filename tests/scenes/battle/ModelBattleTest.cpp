@@ -27,16 +27,6 @@ protected:
             }
         }
     }
-    CharaValues& Player(const char* utf8) {
-        auto it = D().stage.PlayerUnits.find(Utf8ToCp932(utf8));
-        EXPECT_NE(it, D().stage.PlayerUnits.end());
-        return it->second;
-    }
-    CharaValues& Enemy(const char* utf8) {
-        auto it = D().stage.EnemyUnits.find(Utf8ToCp932(utf8));
-        EXPECT_NE(it, D().stage.EnemyUnits.end());
-        return it->second;
-    }
     std::int32_t OneRoll(const CharaValues& attacker, const CharaValues& target,
                          const std::string& command, std::int32_t bonus) {
         GameRandom random(&fixed);
