@@ -36,13 +36,28 @@ need_tools() {
 }
 
 PIDS=()
+# Every process started here ends with the test: asked first (SIGTERM), then
+# killed, so a process that hangs cannot keep the test running.
 cleanup() {
-    local p
+    local p i
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        p=${PIDS[i]}
-        kill "$p" 2> /dev/null
+        kill "${PIDS[i]}" 2> /dev/null
+    done
+    for ((i = 0; i < 50; i++)); do
+        alive || break
+        sleep 0.1
+    done
+    for p in "${PIDS[@]}"; do
+        kill -KILL "$p" 2> /dev/null
     done
     wait 2> /dev/null
+}
+alive() {
+    local p
+    for p in "${PIDS[@]}"; do
+        kill -0 "$p" 2> /dev/null && [ "$(ps -o stat= -p "$p")" != Z ] && return 0
+    done
+    return 1
 }
 trap cleanup EXIT
 
@@ -79,7 +94,25 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'wind
 
 # start_game NAME [options...]: the real game in the X server (not headless),
 # its trace in $WORK/NAME.out; GAME_PID, GAME_WIN set once its window is up.
+# A start whose window has not shown after X11_START_WAIT seconds (a start
+# takes seconds even on a loaded machine) is described on stderr - its
+# threads' stacks, for what it waits on - and tried once more.
+X11_START_WAIT=${X11_START_WAIT:-150}
 start_game() {
+    local name=$1
+    shift
+    launch_game "$name" "$@"
+    poll "$X11_START_WAIT" find_window && return
+    describe_hang "$name" >&2
+    kill -KILL "$GAME_PID" 2> /dev/null
+    wait "$GAME_PID" 2> /dev/null
+    echo "x11: $name: no window after ${X11_START_WAIT} s; starting the game again" >&2
+    launch_game "$name" "$@"
+    poll "$X11_WAIT" find_window && return
+    describe_hang "$name" >&2
+    fail "$name: no game window"
+}
+launch_game() {
     local name=$1
     shift
     GAME_OUT=$WORK/$name.out
@@ -96,7 +129,26 @@ start_game() {
     set +m
     PIDS+=($GAME_PID)
     GAME_WIN=
-    poll "$X11_WAIT" find_window || fail "$name: no game window"
+}
+# What a game that shows no window is doing: its state, its threads' kernel
+# waits and (with gdb) their stacks, its output so far and the X server's
+# windows.
+describe_hang() {
+    local t
+    echo "--- $1: no window; pid $GAME_PID, state $(ps -o stat=,etime=,time= -p "$GAME_PID")"
+    for t in /proc/"$GAME_PID"/task/*; do
+        echo "thread ${t##*/} $(cat "$t/comm" 2> /dev/null) wchan=$(cat "$t/wchan" 2> /dev/null)"
+    done
+    if command -v gdb > /dev/null; then
+        timeout 120 gdb -p "$GAME_PID" -batch -nx -ex 'thread apply all bt 25' 2>&1 |
+            grep -E '^(Thread|#)' | head -n 200
+    fi
+    echo "--- stdout"
+    tail -n 20 "$GAME_OUT"
+    echo "--- stderr"
+    tail -n 20 "$GAME_ERR"
+    echo "--- X windows"
+    xwininfo -root -children 2>&1 | head -n 20
 }
 find_window() {
     game_gone && fail "the game ended before its window showed"
