@@ -16,6 +16,10 @@
 #               a game speed (no window manager)
 #   signals     SIGTERM, SIGINT and SIGHUP end the game at once, also while
 #               the quit question is open
+#   soak        X11_SOAK_SECONDS (600) of random X input with openbox: keys
+#               tapped and held, clicks in the picture and the menu strip,
+#               resizes, full screen, focus away and back; fails on a crash,
+#               a sanitizer report or a game whose main thread stops running
 # With PREVIEW=folder the captures are also written there as PNG.
 set -u
 QUOLIS=$1
@@ -242,12 +246,105 @@ case_signals() {
     done
 }
 
+# The soak's random input, one action at a time (RANDOM is seeded).
+SOAK_KEYS=(Up Down Left Right space x z Return Escape Tab Prior Next Home End
+    q w a s 1 2 F1 F2 F5 F11 alt+Return)
+soak_action() {
+    local r=$((RANDOM % 100)) k
+    k=${SOAK_KEYS[RANDOM % ${#SOAK_KEYS[@]}]}
+    # The window's size, read again now and then (resizes, full screen).
+    if [ $((actions % 8)) -eq 0 ]; then
+        geometry 2> /dev/null || return 0
+    fi
+    if [ $r -lt 55 ]; then
+        tap "$k"
+    elif [ $r -lt 70 ]; then
+        # Held for up to half a second: the game's own repeat.
+        xdotool keydown "$k"
+        sleep "0.$((RANDOM % 5))"
+        xdotool keyup "$k"
+    elif [ $r -lt 85 ]; then
+        xdotool mousemove --window "$GAME_WIN" $((RANDOM % WIN_W)) $((RANDOM % WIN_H)) \
+            click $((RANDOM % 3 + 1))
+    elif [ $r -lt 92 ]; then
+        # A menu title of the strip, then perhaps one of its items.
+        xdotool mousemove --window "$GAME_WIN" $((RANDOM % (WIN_W / 2))) $((STRIP / 2)) click 1
+        sleep 0.2
+        if [ $((RANDOM % 2)) -eq 0 ]; then
+            xdotool mousemove --window "$GAME_WIN" $((RANDOM % (WIN_W / 2))) \
+                $((STRIP + RANDOM % 200)) click 1
+        else
+            tap Escape
+        fi
+    elif [ $r -lt 97 ]; then
+        xdotool windowsize "$GAME_WIN" $((320 + RANDOM % 960)) $((240 + RANDOM % 560)) 2> /dev/null
+    else
+        xdotool windowactivate --sync "$SOAK_OTHER" 2> /dev/null
+        tap space Right
+        focus_game
+    fi
+}
+# The processor time of the game's main thread, in clock ticks.
+main_thread_ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/task/$GAME_PID/stat" 2> /dev/null; }
+sanitizer_report() { grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error:' "$GAME_ERR"; }
+
+case_soak() {
+    local seconds=${X11_SOAK_SECONDS:-600} starts=0 ended_by_game=0 actions=0
+    GAME_WIN=
+    RANDOM=${X11_SOAK_SEED:-1}
+    start_x openbox
+    xmessage -name other "another window" &
+    PIDS+=($!)
+    poll "$X11_WAIT" eval 'SOAK_OTHER=$(xdotool search --onlyvisible --name "^other$" | head -n 1); [ -n "$SOAK_OTHER" ]' ||
+        fail "no second window"
+    local end=$((SECONDS + seconds)) check=$((SECONDS + 30)) ticks=-1 now_ticks
+    while [ $SECONDS -lt $end ]; do
+        if [ -z "$GAME_WIN" ] || game_gone; then
+            if [ -n "$GAME_WIN" ]; then
+                wait "$GAME_PID"
+                local status=$?
+                # The game may be quit from its own menu (and the question
+                # answered by a random key): a normal end, started again.
+                [ $status -eq 0 ] || fail "soak: the game ended with status $status after $actions actions"
+                sanitizer_report && fail "soak: sanitizer report"
+                ended_by_game=$((ended_by_game + 1))
+            fi
+            starts=$((starts + 1))
+            start_game "soak$starts"
+            focus_game
+            ticks=-1
+        fi
+        soak_action
+        actions=$((actions + 1))
+        if [ $SECONDS -ge $check ]; then
+            check=$((SECONDS + 30))
+            sanitizer_report && fail "soak: sanitizer report after $actions actions"
+            # A running game draws every frame: its main thread always uses
+            # some processor time in 30 s. One that uses none is stuck.
+            now_ticks=$(main_thread_ticks)
+            if [ -n "$now_ticks" ] && [ "$ticks" = "$now_ticks" ]; then
+                describe_hang "soak$starts" >&2
+                fail "soak: the game's main thread has not run for 30 s"
+            fi
+            ticks=${now_ticks:--1}
+        fi
+    done
+    game_gone && fail "soak: the game ended at the last moment"
+    kill -TERM "$GAME_PID"
+    wait_exit
+    [ "$GAME_STATUS" -eq 143 ] || fail "soak: SIGTERM at the end: exit status $GAME_STATUS"
+    sanitizer_report && fail "soak: sanitizer report"
+    echo "x11 soak: $seconds s, $actions actions, $starts starts ($ended_by_game ended by the game itself)," \
+        "$(cat "$WORK"/soak*.out | grep -c ' scene ') scene changes"
+}
+
 case "$CASE" in
 keys) case_keys ;;
 fullscreen) case_fullscreen ;;
 wm) case_wm ;;
 signals) case_signals ;;
 menu) case_menu ;;
+soak) case_soak ;;
 *) fail "unknown case $CASE" ;;
 esac
 echo "x11 $CASE: ok"
