@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test test-fast deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak campaign stage-wins
+.PHONY: run test test-fast deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak x11-soak campaign stage-wins
 
 deps:
 	@scripts/install-deps
@@ -92,6 +92,14 @@ SEED ?= 1
 soak: build-test
 	nice scripts/soak --exe $(TEST_BUILD)/quolis --data $(TEST_BUILD) --out $(TEST_BUILD)/soak \
 	    --seconds $$(( $(MINUTES) * 60 )) --seed $(SEED)
+
+# The sanitized game in a real X window (Xvfb with openbox) under random X
+# input for X11_MINUTES: keys, clicks, the menu strip, resizes, full screen,
+# focus away and back. Fails on a crash, a sanitizer report or a stuck game.
+X11_MINUTES ?= 10
+x11-soak: build-test
+	X11_SOAK_SECONDS=$$(( $(X11_MINUTES) * 60 )) X11_SOAK_SEED=$(SEED) bash tests/x11/x11_window.sh \
+	    $(TEST_BUILD)/quolis $(TEST_BUILD) $(TEST_BUILD)/datpack $(TEST_BUILD)/x11-soak soak
 
 # The demo campaign played by the autoplayer, headless at the highest game
 # speed, from the title to the staff roll and back: per-stage figures, frame
