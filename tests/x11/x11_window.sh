@@ -247,8 +247,10 @@ case_signals() {
 }
 
 # The soak's random input, one action at a time (RANDOM is seeded).
-SOAK_KEYS=(Up Down Left Right space x z Return Escape Tab Prior Next Home End
-    q w a s 1 2 F1 F2 F5 F11 alt+Return)
+# The game's own keys (Space decides, B cancels, Z and C turn the view, D
+# zooms, P starts) come most often; others now and then.
+SOAK_KEYS=(Up Down Left Right space space b b z c d p Up Down Left Right space b
+    Return Escape Tab x q 1 F1 F5 F11 alt+Return)
 soak_action() {
     local r=$((RANDOM % 100)) k
     k=${SOAK_KEYS[RANDOM % ${#SOAK_KEYS[@]}]}
@@ -276,7 +278,11 @@ soak_action() {
         else
             tap Escape
         fi
-    elif [ $r -lt 97 ]; then
+    elif [ $r -lt 95 ]; then
+        # Where the key configuration window has its close button: the
+        # window is modal and nothing else closes it.
+        xdotool mousemove --window "$GAME_WIN" $((WIN_W / 2 + 247)) $((WIN_H / 2 + 188)) click 1
+    elif [ $r -lt 98 ]; then
         xdotool windowsize "$GAME_WIN" $((320 + RANDOM % 960)) $((240 + RANDOM % 560)) 2> /dev/null
     else
         xdotool windowactivate --sync "$SOAK_OTHER" 2> /dev/null
@@ -318,6 +324,8 @@ case_soak() {
         actions=$((actions + 1))
         if [ $SECONDS -ge $check ]; then
             check=$((SECONDS + 30))
+            # A picture of the moment, to look at afterwards.
+            import -window root "png:$WORK/soak-$SECONDS.png" 2> /dev/null
             sanitizer_report && fail "soak: sanitizer report after $actions actions"
             # A running game draws every frame: its main thread always uses
             # some processor time in 30 s. One that uses none is stuck.
