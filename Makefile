@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test test-fast deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak x11-soak campaign stage-wins
+.PHONY: run test test-slow test-all test-fast deps build build-test bench fuzz format clean content-preview install uninstall deb startup-profile soak x11-soak campaign stage-wins
 
 deps:
 	@scripts/install-deps
@@ -25,7 +25,17 @@ build-test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUOLIS_SANITIZE=ON -DQUOLIS_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
+# Every test but the slow tier (ctest label `slow`: the campaign runs, the
+# battle replays, the package build, the real-window cases that run the game
+# for minutes), which `make test-slow` runs; CI runs both.
 test: build-test
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
+
+test-slow: build-test
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -L slow
+
+# Both tiers in one ctest run.
+test-all: build-test
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests only (ctest label `unit`), each GoogleTest program run once
