@@ -5,6 +5,7 @@
 // game-controller layer, the host's pump, the game's input queue.
 #include "../app/AppTestUtil.h"
 #include "../support/ScratchDir.h"
+#include "../support/VirtualPad.h"
 #include "app/TitleScenes.h"
 #include "platform/sdl/PlatformHost.h"
 
@@ -13,21 +14,7 @@ namespace {
 
 using testing_util::AppFixture;
 
-// A pad the game-controller layer maps by itself; `vendor` and `product`
-// say which make it is (0: none SDL knows).
-int AttachPad(Uint16 vendor = 0, Uint16 product = 0) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.vendor_id = vendor;
-    desc.product_id = product;
-    desc.name = "Quolis test pad";
-    return SDL_JoystickAttachVirtualEx(&desc);
-}
+using testpad::AttachVirtualPad;
 
 class PadGame : public AppFixture {
 protected:
@@ -65,7 +52,7 @@ protected:
     }
 
     void Plug(Uint16 vendor = 0, Uint16 product = 0) {
-        padIndex_ = AttachPad(vendor, product);
+        padIndex_ = AttachVirtualPad(vendor, product);
         ASSERT_GE(padIndex_, 0) << SDL_GetError();
         Pass();
         pad_ = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(padIndex_));

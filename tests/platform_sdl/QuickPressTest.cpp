@@ -2,6 +2,7 @@
 // queue, read by the host's pump into the input queue, turned into actions
 // by CInput. A press that goes down and up between two polls must count.
 #include "../support/ScratchDir.h"
+#include "../support/VirtualPad.h"
 #include "common/Clock.h"
 #include "common/Stopwatch.h"
 #include "common/Text.h"
@@ -15,18 +16,9 @@
 namespace quolis {
 namespace {
 
-// A pad SDL's game-controller layer maps by itself: a virtual joystick with
-// the standard buttons and axes.
+// The virtual pad's instance id; its device index in `deviceIndex`.
 SDL_JoystickID AttachVirtualPad(int* deviceIndex) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.name = "Quolis test pad";
-    *deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    *deviceIndex = testpad::AttachVirtualPad();
     return *deviceIndex < 0 ? -1 : SDL_JoystickGetDeviceInstanceID(*deviceIndex);
 }
 
