@@ -19,16 +19,8 @@ using testpad::AttachVirtualPad;
 class PadGame : public AppFixture {
 protected:
     void SetUp() override {
-        // The headless window never has the keyboard focus; SDL would drop
-        // a pad's presses in a program without it.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        HostConfig config;
-        config.headless = true;
-        config.fixedStep = true;
-        config.joystick = true;
-        config.imgui = false;
         std::string error;
-        sdl_ = PlatformHost::Create(config, &error);
+        sdl_ = testpad::CreatePadHost(false, &error);
         if (!sdl_) {
             QUOLIS_SKIP_UNLESS_CI("headless OpenGL 3.3 is not available here: " << error);
         }

@@ -25,15 +25,8 @@ SDL_JoystickID AttachVirtualPad(int* deviceIndex) {
 class QuickPress : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The headless window never has the keyboard focus, and SDL drops
-        // the presses of pads in a program without it unless told not to.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        HostConfig config;
-        config.headless = true;
-        config.fixedStep = true;
-        config.joystick = true;
         std::string error;
-        host_ = PlatformHost::Create(config, &error);
+        host_ = testpad::CreatePadHost(true, &error);
         if (!host_) {
             QUOLIS_SKIP_UNLESS_CI(
                 "headless OpenGL 3.3 (SDL offscreen through EGL) is not available here: " << error);

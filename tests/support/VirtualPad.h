@@ -3,7 +3,12 @@
 // the test program links quolis_platform_sdl.
 #pragma once
 
+#include "platform/sdl/PlatformHost.h"
+
 #include <SDL.h>
+
+#include <memory>
+#include <string>
 
 namespace quolis::testpad {
 
@@ -21,6 +26,20 @@ inline int AttachVirtualPad(Uint16 vendor = 0, Uint16 product = 0) {
     desc.product_id = product;
     desc.name = "Quolis test pad";
     return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+// A headless host that reads pads (null, with `error` set, where no
+// headless OpenGL context can be made). The headless window never has the
+// keyboard focus, and SDL drops a pad's presses in a program without it
+// unless told not to.
+inline std::unique_ptr<PlatformHost> CreatePadHost(bool imgui, std::string* error) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    HostConfig config;
+    config.headless = true;
+    config.fixedStep = true;
+    config.joystick = true;
+    config.imgui = imgui;
+    return PlatformHost::Create(config, error);
 }
 
 } // namespace quolis::testpad
