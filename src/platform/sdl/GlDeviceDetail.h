@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers shared by the files of GlDevice (GlDevice.cpp, GlProgram.cpp,
+// GlDraw.cpp, GlWindowDraw.cpp). Private to src/platform/sdl.
+#include "platform/Device.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+namespace quolis::gl_detail {
+
+// A byte offset into the bound buffer, as the pointer OpenGL takes it.
+inline const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// The transient geometry slot (GlDevice::up_) of a vertex format.
+inline std::size_t FormatSlot(VertexFormat f) {
+    return static_cast<std::size_t>(f);
+}
+
+} // namespace quolis::gl_detail
