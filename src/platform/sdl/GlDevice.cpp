@@ -4,6 +4,8 @@
 // presenting and the interface's drawing into the window in GlWindowDraw.cpp.
 #include "platform/sdl/GlDevice.h"
 
+#include "platform/sdl/GlDeviceDetail.h"
+
 #include <cstring>
 
 namespace quolis {
@@ -222,25 +224,29 @@ void GlDevice::SetMaterial(const Material& m) {
 }
 
 bool GlDevice::ReadBackBuffer(std::vector<Argb>& out) {
-    out.assign(static_cast<std::size_t>(width_) * height_, 0);
-    std::vector<Argb> rows(out.size());
     // Wait for every queued draw: the read must see the finished frame.
     glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const bool ok = gl_detail::ReadPixelsTopDown(width_, height_, out);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return ok;
+}
+
+bool gl_detail::ReadPixelsTopDown(int width, int height, std::vector<Argb>& out) {
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<Argb> rows(w * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     if (glGetError() != GL_NO_ERROR) {
         out.clear();
         return false;
     }
-    // OpenGL rows run bottom to top.
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(&out[static_cast<std::size_t>(y) * width_],
-                    &rows[static_cast<std::size_t>(height_ - 1 - y) * width_],
-                    static_cast<std::size_t>(width_) * sizeof(Argb));
+    out.resize(rows.size());
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        std::memcpy(&out[y * w], &rows[(static_cast<std::size_t>(height) - 1 - y) * w],
+                    w * sizeof(Argb));
     }
     return true;
 }

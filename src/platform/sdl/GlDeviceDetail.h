@@ -1,11 +1,13 @@
 #pragma once
 // Small helpers shared by the files of GlDevice (GlDevice.cpp, GlProgram.cpp,
-// GlDraw.cpp, GlWindowDraw.cpp). Private to src/platform/sdl.
+// GlDraw.cpp, GlWindowDraw.cpp) and PlatformHost's window screenshots.
+// Private to src/platform/sdl.
 #include "platform/Device.h"
 
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace quolis::gl_detail {
 
@@ -18,5 +20,10 @@ inline const void* Offset(std::size_t bytes) {
 inline std::size_t FormatSlot(VertexFormat f) {
     return static_cast<std::size_t>(f);
 }
+
+// Reads width × height pixels of the bound read framebuffer into `out`, top
+// row first (OpenGL's rows run bottom to top). False, and `out` empty, when
+// OpenGL reports an error. The caller waits for the drawing (glFinish).
+bool ReadPixelsTopDown(int width, int height, std::vector<Argb>& out);
 
 } // namespace quolis::gl_detail

@@ -3,12 +3,11 @@
 // the screenshots of the back buffer and of the whole window.
 #include "platform/sdl/PlatformHost.h"
 
+#include "platform/sdl/GlDeviceDetail.h"
 #include "platform/sdl/PngFile.h"
 
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
-
-#include <cstring>
 
 namespace quolis {
 
@@ -103,20 +102,12 @@ void PlatformHost::SaveWindowPixels(int w, int h) {
         windowShotError_ = "screenshot: the window has no pixels";
         return;
     }
-    std::vector<Argb> rows(static_cast<std::size_t>(w) * h), out(rows.size());
+    std::vector<Argb> out;
     glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    if (glGetError() != GL_NO_ERROR) {
+    if (!gl_detail::ReadPixelsTopDown(w, h, out)) {
         windowShotError_ = "screenshot: cannot read the window";
         return;
-    }
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(&out[static_cast<std::size_t>(y) * w],
-                    &rows[static_cast<std::size_t>(h - 1 - y) * w],
-                    static_cast<std::size_t>(w) * sizeof(Argb));
     }
     for (Argb& p : out) {
         p |= 0xFF000000u; // the window is opaque
