@@ -58,24 +58,30 @@ void CScript::Finish() {
     typing_ = false;
 }
 
-HRESULT CScript::LoadOnce(std::string_view name) {
-    TokenList list;
-    if (ports_.storage == nullptr || Failed(ports_.storage->ReadScript(name, list))) {
-        return E_FAIL;
-    }
+void CScript::Begin(TokenList tokens, std::string_view name, bool autoNewline) {
     stop_ = ScriptStop{};
-    tokens_ = std::move(list);
+    tokens_ = std::move(tokens);
     currentName_ = std::string(name);
     cursor_ = 0;
     typingPos_ = 0;
     running_ = true;
     typing_ = false;
-    autoNewline_ = true;
+    autoNewline_ = autoNewline;
     box_.HideMenus();
-    for (MsgPart p : {MsgPart::CharaPic, MsgPart::Right, MsgPart::Left, MsgPart::Center,
-                      MsgPart::BG, MsgPart::WideCenter}) {
+    for (MsgPart p :
+         {MsgPart::CharaPic, MsgPart::Left, MsgPart::Right, MsgPart::Center, MsgPart::WideCenter}) {
         box_.Part(p).texture.clear();
     }
+}
+
+HRESULT CScript::LoadOnce(std::string_view name) {
+    TokenList list;
+    if (ports_.storage == nullptr || Failed(ports_.storage->ReadScript(name, list))) {
+        return E_FAIL;
+    }
+    Begin(std::move(list), name, true);
+    // A script file also starts on an empty background.
+    box_.Part(MsgPart::BG).texture.clear();
     return S_OK;
 }
 
@@ -130,20 +136,8 @@ HRESULT CScript::RunNested(std::string_view name, ScriptStop missing) {
 
 HRESULT CScript::RunTokens(const TokenList& tokens, bool autoNewline) {
     shown_.clear();
-    currentName_ = "Nothing";
-    stop_ = ScriptStop{};
-    tokens_ = tokens;
-    cursor_ = 0;
-    typingPos_ = 0;
-    running_ = true;
-    typing_ = false;
-    autoNewline_ = autoNewline;
-    box_.HideMenus();
+    Begin(tokens, "Nothing", autoNewline);
     loadMenu_ = saveMenu_ = false;
-    for (MsgPart p :
-         {MsgPart::CharaPic, MsgPart::Left, MsgPart::Right, MsgPart::Center, MsgPart::WideCenter}) {
-        box_.Part(p).texture.clear();
-    }
     Step(false);
     return S_OK;
 }

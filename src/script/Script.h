@@ -170,6 +170,9 @@ private:
     void Abort(ScriptStop stop);
     void Abort(ScriptError error, std::size_t statement, std::size_t token, std::string_view name);
     std::string StatementText(std::size_t statement, std::size_t token) const;
+    // Starts the tokens from their first statement: no stop, no menu, nothing
+    // typed, no pictures but the background.
+    void Begin(TokenList tokens, std::string_view name, bool autoNewline);
     HRESULT LoadOnce(std::string_view name);
 
     // The statement at the cursor: its first token's index and the first
