@@ -45,6 +45,33 @@ void SortByKey(std::vector<MsgMenuItem>& items) {
                      [](const MsgMenuItem& a, const MsgMenuItem& b) { return a.key < b.key; });
 }
 
+// Sorts the items by key and places them row by row in cells of
+// cellW × cellH, the first at x, y; each cell's text starts `inset` into it.
+void PlaceInGrid(std::vector<MsgMenuItem>& items, int columns, float x, float y, float cellW,
+                 float cellH, float insetX = 0, float insetY = 0) {
+    SortByKey(items);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        MsgMenuItem& it = items[k];
+        const auto col = static_cast<float>(k % static_cast<std::size_t>(columns));
+        const auto row = static_cast<float>(k / static_cast<std::size_t>(columns));
+        it.x = x + col * cellW + insetX;
+        it.y = y + row * cellH + insetY;
+        it.z = 1;
+        it.w = cellW;
+        it.h = cellH;
+    }
+}
+
+// Shows the menu with the items, its first item current.
+void ShowMenu(MsgMenu& menu, std::vector<MsgMenuItem> items, int columns, int rows) {
+    menu.items = std::move(items);
+    menu.columns = columns;
+    menu.rows = rows;
+    menu.current = 0;
+    menu.shown = true;
+    MarkCurrent(menu);
+}
+
 } // namespace
 
 void MsgDrawable::SetLevel(int v) {
@@ -151,23 +178,8 @@ bool CMessageBox::LayoutButtonMenu(std::string_view layout, int columns, int row
     } else {
         return false;
     }
-    SortByKey(items);
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        MsgMenuItem& it = items[k];
-        const auto col = static_cast<float>(k % static_cast<std::size_t>(columns));
-        const auto row = static_cast<float>(k / static_cast<std::size_t>(columns));
-        it.x = baseX + col * cellW;
-        it.y = baseY + row * cellH;
-        it.z = 1;
-        it.w = cellW;
-        it.h = cellH;
-    }
-    buttonMenu_.items = std::move(items);
-    buttonMenu_.columns = columns;
-    buttonMenu_.rows = rows;
-    buttonMenu_.current = 0;
-    buttonMenu_.shown = true;
-    MarkCurrent(buttonMenu_);
+    PlaceInGrid(items, columns, baseX, baseY, cellW, cellH);
+    ShowMenu(buttonMenu_, std::move(items), columns, rows);
     return true;
 }
 
@@ -177,42 +189,16 @@ void CMessageBox::LayoutTextMenu(int columns, int rows, std::vector<MsgMenuItem>
     const MsgDrawable& frame = Part(MsgPart::SerifuFrame);
     const float cellW = frame.w / static_cast<float>(columns);
     const float cellH = frame.h / static_cast<float>(rows);
-    SortByKey(items);
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        MsgMenuItem& it = items[k];
-        const auto col = static_cast<float>(k % static_cast<std::size_t>(columns));
-        const auto row = static_cast<float>(k / static_cast<std::size_t>(columns));
-        it.x = frame.x + col * cellW + 20;
-        it.y = frame.y + row * cellH + 10;
-        it.z = 1;
-        it.w = cellW;
-        it.h = cellH;
-    }
-    textMenu_.items = std::move(items);
-    textMenu_.columns = columns;
-    textMenu_.rows = rows;
-    textMenu_.current = 0;
-    textMenu_.shown = true;
-    MarkCurrent(textMenu_);
+    PlaceInGrid(items, columns, frame.x, frame.y, cellW, cellH, 20, 10);
+    ShowMenu(textMenu_, std::move(items), columns, rows);
 }
 
 void CMessageBox::LayoutSlotMenu(std::vector<MsgMenuItem> items) {
     const MsgDrawable& frame = Part(MsgPart::SerifuFrame);
-    SortByKey(items);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        MsgMenuItem& it = items[i];
-        it.x = frame.x;
-        it.y = frame.y + 30.0f * static_cast<float>(i);
-        it.z = 1;
-        it.w = frame.w;
-        it.h = 30;
-    }
-    textMenu_.items = std::move(items);
-    textMenu_.columns = 1;
-    textMenu_.rows = static_cast<int>(textMenu_.items.size());
-    textMenu_.current = 0;
-    textMenu_.shown = true;
-    MarkCurrent(textMenu_);
+    // One column of rows 30 high.
+    PlaceInGrid(items, 1, frame.x, frame.y, frame.w, 30);
+    const int rows = static_cast<int>(items.size());
+    ShowMenu(textMenu_, std::move(items), 1, rows);
 }
 
 MsgMenu* CMessageBox::ShownMenu() {

@@ -3,7 +3,7 @@
 // ready token list, the application's script service steps it on each decide
 // press, and the scene calls Update every logic step and Draw in its draw
 // handler. Statements and their results are those of the game's script
-// language; see Script.cpp.
+// language: the statements are the table in ScriptStatements.cpp.
 //
 // Hosting: LoadData creates the CScript; BuildScene calls SetUp with the ports
 // (DatScriptStorage on the content reader, CScriptAudioPort on CSound/CMidi,
@@ -170,10 +170,71 @@ private:
     void Abort(ScriptStop stop);
     void Abort(ScriptError error, std::size_t statement, std::size_t token, std::string_view name);
     std::string StatementText(std::size_t statement, std::size_t token) const;
+    // Starts the tokens from their first statement: no stop, no menu, nothing
+    // typed, no pictures but the background.
+    void Begin(TokenList tokens, std::string_view name, bool autoNewline);
     HRESULT LoadOnce(std::string_view name);
-    Outcome Exec(bool single);
-    Outcome ExecIf(std::size_t start);
-    Outcome ExecSwitch(std::size_t start);
+
+    // The statement at the cursor: its first token's index and the first
+    // three tokens (empty past the end).
+    struct Statement {
+        std::size_t start = 0;
+        std::string_view word, a, b;
+    };
+    // Runs one statement, moving the cursor past it. Each keyword of the
+    // language names a handler (ScriptStatements.cpp); a token that is no
+    // keyword starts an assignment ("%V = …", "$V = …") or a dialogue line.
+    using Handler = Outcome (CScript::*)(const Statement&);
+    static Handler FindHandler(std::string_view word);
+    Outcome Exec();
+    // Ends the script with the error `e` at the statement (an E_FAIL outcome).
+    Outcome StatementError(const Statement& s, ScriptError e, std::size_t token,
+                           std::string_view name);
+    // Control flow.
+    Outcome ExecSwitch(const Statement& s);
+    Outcome ExecBreak(const Statement& s);
+    Outcome ExecBlockEnd(const Statement& s);
+    Outcome ExecIf(const Statement& s);
+    Outcome ExecGoto(const Statement& s);
+    Outcome ExecNextScriptFile(const Statement& s);
+    Outcome ExecGameEnd(const Statement& s);
+    Outcome ExecSceneRequest(const Statement& s);
+    // Message box and pictures.
+    Outcome ExecAutoNewline(const Statement& s);
+    Outcome ExecLineLength(const Statement& s);
+    Outcome ExecSetPosition(const Statement& s);
+    Outcome ExecPartSwitch(const Statement& s);
+    Outcome ExecFade(const Statement& s);
+    Outcome ExecTexture(const Statement& s);
+    Outcome ExecTexLoad(const Statement& s);
+    Outcome ExecSlotPicture(const Statement& s);
+    Outcome ExecFreePoly(const Statement& s);
+    Outcome ExecClear(const Statement& s);
+    Outcome ExecClearMessage(const Statement& s);
+    Outcome ExecDialogue(const Statement& s);
+    // Music and sounds.
+    Outcome ExecMidiLoad(const Statement& s);
+    Outcome ExecMidiPlay(const Statement& s);
+    Outcome ExecMidiStop(const Statement& s);
+    Outcome ExecVolume(const Statement& s);
+    Outcome ExecSeLoad(const Statement& s);
+    Outcome ExecSePlay(const Statement& s);
+    // Variables.
+    Outcome ExecIntDeclaration(const Statement& s);
+    Outcome ExecStringDeclaration(const Statement& s);
+    Outcome ExecAssignment(const Statement& s);
+    // Menus, saves and the host.
+    Outcome ExecMenu(const Statement& s);
+    Outcome ExecSaveMenu(const Statement& s);
+    Outcome ExecLoadMenu(const Statement& s);
+    Outcome ExecSave(const Statement& s);
+    Outcome ExecLoad(const Statement& s);
+    Outcome ExecKeyConfig(const Statement& s);
+
+    // Helpers of the statements. RunIf and FindCase answer an ending outcome
+    // when they fail (the error is recorded).
+    Outcome RunIf(std::size_t start);
+    Outcome FindCase(std::size_t start);
     void SkipBlock(); // cursor just after "{": moves past its matching "}"
     void Dialogue();
     void SetMessage(std::string_view text);

@@ -9,6 +9,27 @@
 #include <cstring>
 
 namespace quolis {
+namespace {
+
+// Calls `each` with every line of `utf8` (split at '\n', without a closing
+// '\r'), copied into `line`, which the calls reuse.
+template <typename Each>
+void ForEachLine(std::string_view utf8, std::string& line, const Each& each) {
+    for (std::size_t start = 0; start <= utf8.size();) {
+        std::size_t end = utf8.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = utf8.size();
+        }
+        line.assign(utf8.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        start = end + 1;
+        each(line);
+    }
+}
+
+} // namespace
 
 SdlFonts::SdlFonts() {
     ready_ = TTF_Init() == 0;
@@ -126,22 +147,14 @@ bool SdlFonts::RenderText(FontHandle handle, std::string_view utf8, TextBitmap& 
     // Measure: the widest line and the number of lines.
     int width = 0;
     int lines = 0;
-    for (std::size_t start = 0; start <= utf8.size(); ++lines) {
-        std::size_t end = utf8.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = utf8.size();
-        }
-        line_.assign(utf8.substr(start, end - start));
-        if (!line_.empty() && line_.back() == '\r') {
-            line_.pop_back();
-        }
+    ForEachLine(utf8, line_, [&](const std::string& line) {
+        ++lines;
         int w = 0;
         int h = 0;
-        if (!line_.empty() && TTF_SizeUTF8(font, line_.c_str(), &w, &h) == 0) {
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) {
             width = std::max(width, w);
         }
-        start = end + 1;
-    }
+    });
     if (width <= 0) {
         return false;
     }
@@ -149,30 +162,22 @@ bool SdlFonts::RenderText(FontHandle handle, std::string_view utf8, TextBitmap& 
     out.height = (lines - 1) * skip + height;
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0x00FFFFFFu);
     const SDL_Color white{255, 255, 255, 255};
-    int row = 0;
-    for (std::size_t start = 0; start <= utf8.size(); ++row) {
-        std::size_t end = utf8.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = utf8.size();
+    int rows = 0;
+    ForEachLine(utf8, line_, [&](const std::string& line) {
+        const int row = rows++;
+        if (line.empty()) {
+            return;
         }
-        line_.assign(utf8.substr(start, end - start));
-        if (!line_.empty() && line_.back() == '\r') {
-            line_.pop_back();
-        }
-        start = end + 1;
-        if (line_.empty()) {
-            continue;
-        }
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line_.c_str(), white);
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), white);
         if (s == nullptr) {
-            continue;
+            return;
         }
         SDL_Surface* argb = s;
         if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
             argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
             if (argb == nullptr) {
-                continue;
+                return;
             }
         }
         SDL_LockSurface(argb);
@@ -189,7 +194,7 @@ bool SdlFonts::RenderText(FontHandle handle, std::string_view utf8, TextBitmap& 
         }
         SDL_UnlockSurface(argb);
         SDL_FreeSurface(argb);
-    }
+    });
     return true;
 }
 
