@@ -151,10 +151,9 @@ void CGameApp::TraceCampaign() {
         env_.trace->TraceLine("campaign null");
         return;
     }
-    JsonWriter json(JsonWriter::Layout::OneLine);
     const std::string& stage = ownCampaign_.CurrentStageFile();
-    WriteSaveJson(json, *g, stage.empty() ? g->stageFile : stage, true);
-    env_.trace->TraceLine("campaign " + json.Text());
+    const Json state = SaveJson(*g, stage.empty() ? g->stageFile : stage, true);
+    env_.trace->TraceLine("campaign " + WriteJson(state, JsonLayout::OneLine));
 }
 
 void CGameApp::SetNextScene(int id, int index) {

@@ -1,5 +1,6 @@
 #include "scenes/autoplay/GamePolicy.h"
 
+#include "common/Json.h"
 #include "common/Text.h"
 #include "manage/Fusion.h"
 #include "manage/Roster.h"
@@ -10,7 +11,6 @@
 #include "scenes/regen/RegenScenes.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace quolis {
 
@@ -88,44 +88,25 @@ Cell CursorCell(const BattleData& d) {
     return {d.cursor.CellX(), d.cursor.CellY()};
 }
 
-std::string JsonText(const std::string& utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
-template <class T> std::string JsonList(const std::vector<T>& v) {
-    std::ostringstream s;
-    s << '[';
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        s << (i ? "," : "") << v[i];
-    }
-    s << ']';
-    return s.str();
-}
-
 } // namespace
 
 std::string StageRecordJson(const StageRecord& r) {
-    std::vector<std::string> names;
-    for (const std::string& n : r.squadNames) {
-        names.push_back(JsonText(n));
-    }
-    std::ostringstream s;
-    s << "{\"stage\":" << JsonText(Cp932ToUtf8(r.stageFile))
-      << ",\"cleared\":" << (r.cleared ? "true" : "false") << ",\"attempts\":" << r.attempts
-      << ",\"retries\":" << std::max(r.attempts - 1, 0) << ",\"turns\":" << r.turns
-      << ",\"units_lost\":" << r.unitsLost << ",\"enemies_beaten\":" << r.enemiesBeaten
-      << ",\"bp_earned\":" << r.bpEarned << ",\"cores_dropped\":" << r.coresDropped
-      << ",\"cores_picked_up\":" << r.coresPickedUp << ",\"squad\":" << JsonList(names)
-      << ",\"levels\":" << JsonList(r.squadLevels) << ",\"fusions\":" << JsonList(r.squadFusions)
-      << "}";
-    return s.str();
+    const Json record = {
+        {"stage", JsonText(r.stageFile)},
+        {"cleared", r.cleared},
+        {"attempts", r.attempts},
+        {"retries", std::max(r.attempts - 1, 0)},
+        {"turns", r.turns},
+        {"units_lost", r.unitsLost},
+        {"enemies_beaten", r.enemiesBeaten},
+        {"bp_earned", r.bpEarned},
+        {"cores_dropped", r.coresDropped},
+        {"cores_picked_up", r.coresPickedUp},
+        {"squad", r.squadNames},
+        {"levels", r.squadLevels},
+        {"fusions", r.squadFusions},
+    };
+    return WriteJson(record, JsonLayout::Compact);
 }
 
 void GamePolicy::Watch(CGameApp& app) {
@@ -163,18 +144,20 @@ int GamePolicy::Next(CGameApp& app) {
 
 std::string GamePolicy::TurnJson(const BattleData& d) const {
     const auto hp = [](const CharaMap& units) {
-        std::vector<std::int32_t> out;
+        Json out = Json::array();
         for (const auto& [name, c] : units) {
             out.push_back(c.HP());
         }
-        return JsonList(out);
+        return out;
     };
-    std::ostringstream o;
-    o << "{\"stage\":" << JsonText(Cp932ToUtf8(current_.stageFile))
-      << ",\"attempt\":" << current_.attempts << ",\"turn\":" << attemptTurns_
-      << ",\"players\":" << hp(d.stage.PlayerUnits) << ",\"enemies\":" << hp(d.stage.EnemyUnits)
-      << "}";
-    return o.str();
+    const Json turn = {
+        {"stage", JsonText(current_.stageFile)},
+        {"attempt", current_.attempts},
+        {"turn", attemptTurns_},
+        {"players", hp(d.stage.PlayerUnits)},
+        {"enemies", hp(d.stage.EnemyUnits)},
+    };
+    return WriteJson(turn, JsonLayout::Compact);
 }
 
 void GamePolicy::Observe(CGameApp& app, BattleData* d, int scene, int code) {
