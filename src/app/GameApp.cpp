@@ -1,3 +1,7 @@
+// The application object: the scene handlers, the window title, the cycle
+// tables, the trace, start-up, the scene switch and the frame step. The
+// shared cycle services are in GameAppServices.cpp, the settings and the
+// window menu's commands in GameAppSettings.cpp.
 #include "app/GameApp.h"
 
 #include "audio/SceneCues.h"
@@ -18,18 +22,6 @@
 #endif
 
 namespace quolis {
-
-namespace {
-
-constexpr const char* kIniFolder = "GameData\\Ini\\";
-constexpr int kFadeTimer = 7; // the scene stopwatch that paces the fades
-constexpr float kFadeStepSeconds = 0.03f;
-
-std::string DataPath(const char* name) {
-    return std::string("Data\\") + name;
-}
-
-} // namespace
 
 CGameApp::CGameApp() {
     for (auto& h : handlers_) {
@@ -151,10 +143,9 @@ void CGameApp::TraceCampaign() {
         env_.trace->TraceLine("campaign null");
         return;
     }
-    JsonWriter json(JsonWriter::Layout::OneLine);
     const std::string& stage = ownCampaign_.CurrentStageFile();
-    WriteSaveJson(json, *g, stage.empty() ? g->stageFile : stage, true);
-    env_.trace->TraceLine("campaign " + json.Text());
+    const Json state = SaveJson(*g, stage.empty() ? g->stageFile : stage, true);
+    env_.trace->TraceLine("campaign " + WriteJson(state, JsonLayout::OneLine));
 }
 
 void CGameApp::SetNextScene(int id, int index) {
@@ -166,190 +157,21 @@ void CGameApp::SetNextScene(int id, int index) {
 int CGameApp::GetCycle(int scene) const {
     return scene >= 0 && scene < kCycleTableSize ? cycle_[scene] : 0;
 }
+
 int CGameApp::GetAfterCycle(int scene) const {
     return scene >= 0 && scene < kCycleTableSize ? afterCycle_[scene] : 0;
 }
+
 int CGameApp::GetCancelCycle(int scene) const {
     return scene >= 0 && scene < kCycleTableSize ? cancelCycle_[scene] : 0;
 }
+
 int CGameApp::GetScene(int index) const {
     return index >= 0 && index < kCycleTableSize ? scenes_[index] : 0;
 }
+
 int CGameApp::GetNextScene(int index) const {
     return index >= 0 && index + 1 < kCycleTableSize ? scenes_[index + 1] : 0;
-}
-
-// --- brightness ---------------------------------------------------------------
-
-void CGameApp::SetBrightness(int value) {
-    brightness_ = value > 255 ? 255 : value < 0 ? 0 : value;
-    // Every live colour component (pooled objects, the battle's objects,
-    // the script's pictures); locked components keep their level.
-    CColour::SetAllAlpha(brightness_);
-    if (script_ != nullptr) {
-        script_->SetBrightness(brightness_);
-    }
-}
-
-int CGameApp::FadeBrightness(int target, bool upward, int step) {
-    if (!upward) {
-        if (target >= brightness_) {
-            SetBrightness(target);
-            return 0;
-        }
-        step = -step;
-    } else if (brightness_ >= target) {
-        SetBrightness(target);
-        return 0;
-    }
-    CStopwatch& t = timers_[kFadeTimer];
-    t.Sample();
-    if (t.SinceMark() >= kFadeStepSeconds) {
-        AddBrightness(step);
-        t.SetMark();
-    }
-    return 1;
-}
-
-int CGameApp::FadeVolume(int target, bool upward, int step) {
-    if (!midi_) {
-        return 0;
-    }
-    CStopwatch& t = timers_[kFadeTimer];
-    t.Sample();
-    bool due = t.SinceMark() >= kFadeStepSeconds;
-    return FadeMusicVolume(*midi_, target, upward, step, due);
-}
-
-// --- settings -------------------------------------------------------------------
-
-bool CGameApp::ReadGameSettings(const char* fileName) {
-    TokenList tokens;
-    HRESULT hr = content_->Archived()
-                     ? content_->ReadTokens("GameData\\Data\\Data.Dat", DataPath(fileName), tokens)
-                     : content_->ReadTokens({}, std::string("GameData\\Data\\") + fileName, tokens);
-    if (Failed(hr)) {
-        return false;
-    }
-    ParseGameSettings(tokens, settings_);
-    ScaleSpeeds(settings_, 1.0f);
-    return true;
-}
-
-bool CGameApp::ReadUserSettings(const char* fileName) {
-    TokenList tokens;
-    if (Failed(secure_->ReadTokens({}, std::string(kIniFolder) + fileName, tokens))) {
-        return false;
-    }
-    UserSettings read = user_;
-    UserSettingsFound found = ParseUserSettings(tokens, read);
-    user_.firstPlay = read.firstPlay;
-    if (found.gameSpeed) {
-        SetGameSpeed(read.gameSpeed, true, false);
-    }
-    if (found.enableFps) {
-        SetShowFrameRate(read.enableFps);
-    }
-    if (found.enableMusic && midi_) {
-        midi_->SetEnabled(read.enableMusic != 0 ? 1 : 0);
-    }
-    if (found.enableSe && sound_) {
-        sound_->SetEnabled(read.enableSe != 0 ? 1 : 0);
-    }
-    return true;
-}
-
-bool CGameApp::WriteUserSettings(const char* fileName) {
-    UserSettings s = user_;
-    s.enableFps = ShowFrameRate();
-    s.enableMusic = midi_ ? midi_->IsEnabled() : user_.enableMusic;
-    s.enableSe = sound_ ? sound_->IsEnabled() : user_.enableSe;
-    TokenList tokens = ComposeUserSettings(s);
-    std::string path = std::string(kIniFolder) + fileName;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(HostWritePath(path)).parent_path(),
-                                        ec);
-    return secure_->WriteTokens(path, tokens) != E_FAIL;
-}
-
-void CGameApp::SetGameSpeed(float factor, bool store, bool write) {
-    if (store) {
-        user_.gameSpeed = factor;
-        if (write) {
-            WriteUserSettings();
-        }
-    }
-    ScaleSpeeds(settings_, factor);
-    if (content_) {
-        CMdl::Init("GameData\\mdl\\", content_.get(), settings_.scaled[kSpeedMeshAnime]);
-    }
-    if (speedPort_ != nullptr) {
-        speedPort_->SetCreatureSpeeds(settings_.scaled[kSpeedEffect],
-                                      settings_.scaled[kSpeedCameraMove2],
-                                      settings_.scaled[kSpeedFade], factor);
-    }
-    if (store) {
-        if (const MenuItem* item = SpeedItemByFactor(factor)) {
-            speedItem_ = item->id;
-        }
-    }
-}
-
-bool CGameApp::MenuChecked(int id) const {
-    if (SpeedItemById(id) != nullptr) {
-        return id == speedItem_;
-    }
-    switch (id) {
-    case kCmdFrameRate:
-        return ShowFrameRate() != 0;
-    case kCmdMusic:
-        return midi_ && midi_->IsEnabled();
-    case kCmdSoundEffects:
-        return sound_ && sound_->IsEnabled();
-    default:
-        return false;
-    }
-}
-
-int CGameApp::HandleMessage(int id) {
-    if (const MenuItem* item = SpeedItemById(id)) {
-        SetGameSpeed(item->factor, true, true);
-        // Outside battles the scaling goes back to normal at once, except
-        // for 4.0 and 5.0, which stay active until the next scene switch.
-        bool keeps = id == kCmdSpeed40 || id == kCmdSpeed50;
-        if (!keeps && GetScene(0) != kSceneBattle) {
-            SetGameSpeed(1.0f, false, false);
-        }
-        return 1;
-    }
-    switch (id) {
-    case kCmdQuit:
-        OnClose();
-        return 1;
-    case kCmdKeyConfig:
-        if (env_.host != nullptr) {
-            env_.host->RunKeyConfig();
-        }
-        return 1;
-    case kCmdFrameRate:
-        SetShowFrameRate(!ShowFrameRate());
-        WriteUserSettings();
-        return 1;
-    case kCmdMusic:
-        if (midi_) {
-            midi_->SetEnabled(!midi_->IsEnabled());
-        }
-        WriteUserSettings();
-        return 1;
-    case kCmdSoundEffects:
-        if (sound_) {
-            sound_->SetEnabled(!sound_->IsEnabled());
-        }
-        WriteUserSettings();
-        return 1;
-    default:
-        return 0;
-    }
 }
 
 // --- start-up and scenes -------------------------------------------------------
@@ -527,21 +349,6 @@ HRESULT CGameApp::SwitchToNextScene() {
     return Failed(hr) ? hr : entered;
 }
 
-void CGameApp::TellSaveFailed(int scene, int after) {
-    LogLine("the campaign could not be written to its save file");
-    if (slotList_ != nullptr) {
-        slotList_->ClearEntries();
-    }
-    CScript* script = ScriptEngine();
-    if (script == nullptr) {
-        SetCycle(after, scene);
-        return;
-    }
-    TokenList lines{SJ("ナレーション："), SJ("セーブできませんでした・・・。"), "."};
-    script->RunTokens(lines, true);
-    SetCycle(kCycleScript, scene, after);
-}
-
 void CGameApp::RestartScene(int scene) {
     LeaveScene();
     SetScene(scene, 0, -1);
@@ -578,138 +385,6 @@ HRESULT CGameApp::DrawFrame() {
     HRESULT hr = ValidScene(s) ? handlers_[s]->Draw(*this) : S_OK;
     DrawFrameRate();
     return Failed(hr) ? hr : S_OK;
-}
-
-bool CGameApp::RunService(int code) {
-    int s = GetScene(0);
-    if (!ValidScene(s)) {
-        return false;
-    }
-    const int fade = static_cast<int>(settings_.scaled[kSpeedFade]);
-    const int volume = static_cast<int>(settings_.scaled[kSpeedFadeVolume]);
-    switch (code) {
-    case kCycleFadeIn: {
-        int b = FadeBrightness(255, true, fade);
-        int v = FadeVolume(-500, true, volume);
-        if (b == 0 && v == 0) {
-            ServiceDone(s);
-        }
-        return true;
-    }
-    case kCycleFadeOut: {
-        int b = FadeBrightness(0, false, fade);
-        int v = FadeVolume(-3000, false, volume);
-        if (b == 0 && v == 0) {
-            ServiceDone(s);
-        }
-        return true;
-    }
-    case kCycleHalfUp:
-    case kCycleHalfDown: {
-        bool up = code == kCycleHalfUp;
-        int b = FadeBrightness(128, up, fade);
-        int v = FadeVolume(-1250, up, volume);
-        if (b == 0 && v == 0) {
-            ServiceDone(s);
-        }
-        return true;
-    }
-    case kCycleHalfUpQuiet: {
-        int b = FadeBrightness(128, true, fade);
-        int v = FadeVolume(-500, true, 50);
-        if (b == 0 && v == 0) {
-            ServiceDone(s);
-        }
-        return true;
-    }
-    case kCycleHalfDownPicture:
-        if (FadeBrightness(128, false, fade) == 0) {
-            ServiceDone(s);
-        }
-        return true;
-    case kCycleScript:
-    case kCycleScript2:
-        if (script_ != nullptr) {
-            script_->SetBrightness(255);
-            script_->Show(true);
-        }
-        SetCycle(code == kCycleScript ? kCycleScriptStep : kCycleScript2Step, s);
-        return true;
-    case kCycleScriptStep:
-    case kCycleScript2Step:
-        if (script_ == nullptr || script_->ServeStep(triggers_.data())) {
-            ServiceDone(s);
-        }
-        return true;
-    case kCycleSlotList:
-        if (slotList_ != nullptr) {
-            OpenMenu(*slotList_);
-        }
-        SetCycle(kCycleSlotListStep, s);
-        return true;
-    case kCycleSlotListStep:
-        if (slotList_ != nullptr && StepSlotListMenu(*slotList_, triggers_.data(), this, ResultName,
-                                                     ResultIndex) == MenuStep::Done) {
-            ServiceDone(s);
-        }
-        return true;
-    case kCycleButtonRow:
-        if (buttonRow_ != nullptr) {
-            OpenMenu(*buttonRow_);
-        }
-        SetCycle(kCycleButtonRowStep, s);
-        return true;
-    case kCycleButtonRowStep:
-        if (buttonRow_ != nullptr && StepButtonRowMenu(*buttonRow_, triggers_.data(), this,
-                                                       ResultName, ResultIndex) == MenuStep::Done) {
-            ServiceDone(s);
-        }
-        return true;
-    case kCycleWriteSave:
-    case kCycleLoadSave: {
-        // A result index that names no save slot is treated as a cancel
-        // rather than writing or reading some other file.
-        bool cancel = ResultName == SJ("←") || ResultName == SJ("キャンセル") ||
-                      SavePath(ResultIndex).empty();
-        if (cancel) {
-            if (slotList_ != nullptr) {
-                slotList_->ClearEntries();
-            }
-            SetCycle(cancelCycle_[s], s);
-            return true;
-        }
-        if (campaign_ != nullptr) {
-            if (code == kCycleWriteSave) {
-                if (!campaign_->WriteSave(*secure_, SavePath(ResultIndex))) {
-                    TellSaveFailed(s, cancelCycle_[s]);
-                    return true;
-                }
-            } else {
-                campaign_->LoadSave(*secure_, SavePath(ResultIndex));
-            }
-        }
-        ServiceDone(s);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-void CGameApp::FillSlotList(bool loadList) {
-    if (slotList_ == nullptr) {
-        return;
-    }
-    slotList_->ClearEntries();
-    std::vector<SlotEntry> entries = BuildSlotList(loadList, [this](int slot) {
-        return ReadSlotSummary(*secure_, *content_, SavePath(slot));
-    });
-    for (const SlotEntry& e : entries) {
-        slotList_->AddEntry(e.text, e.key, e.x, e.y, e.z, e.width, e.height, 0);
-        if (!e.enabled) {
-            slotList_->DisableEntry(e.key);
-        }
-    }
 }
 
 void CGameApp::PlayCue(const std::string& name) {

@@ -2,6 +2,8 @@
 // decide), on the first start only.
 #include "app/TitleScenes.h"
 
+#include "app/SceneEntry.h"
+
 #include <memory>
 
 namespace quolis {
@@ -31,12 +33,11 @@ public:
     HRESULT Frame(CGameApp& app) override {
         switch (app.GetCycle(kSceneLogo)) {
         case 0:
+            ShowSceneEntry(app, SceneEntry().Picture(logo_, "Logo\\Logo.bmp", 250, 260, 300, 48));
             if (logo_ != nullptr) {
-                logo_->Setup(250, 260, 1.0f, 300, 48, 0, 255, 0);
-                logo_->SetTextureName("Logo\\Logo.bmp");
                 logo_->SetAlpha(0);
             }
-            app.SetCycle(kCycleFadeIn, kSceneLogo, 200, -1);
+            FadeInTo(app, kSceneLogo, 200);
             break;
         case 200: {
             bool decide = app.Triggers()[kInputDecide] != 0;
@@ -45,7 +46,7 @@ public:
                 app.SetNextScene(kSceneTitle, 0);
                 app.SetFirstPlay(0);
                 app.WriteUserSettings(); // a failed write is not reported
-                app.SetCycle(kCycleFadeOut, kSceneLogo, kCycleLeave, -1);
+                FadeOutToLeave(app, kSceneLogo);
             }
             break;
         }

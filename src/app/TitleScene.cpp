@@ -2,6 +2,7 @@
 // from a save (the load list), a new campaign, and the key configuration.
 #include "app/TitleScenes.h"
 
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "data/GameState.h"
 
@@ -28,18 +29,8 @@ constexpr float kButtonWidth = 168, kButtonHeight = 48, kButtonY = 350;
 class TitleScene final : public CScene {
 public:
     HRESULT Build(CGameApp& app) override {
-        // The window shows the application's title again (no scene name).
-        app.SetWindowTitle(CGameApp::AppTitle());
-        row_ = app.ButtonRows().Add(std::make_unique<CButtonRow>());
-        if (row_ != nullptr) {
-            row_->SetupWidget();
-        }
-        list_ = app.SlotLists().Add(std::make_unique<CSlotList>());
-        if (list_ != nullptr) {
-            list_->SetupWidget(SJ("ＭＳ Ｐゴシック"), 14, 1);
-        }
-        app.SetSharedButtonRow(row_);
-        app.SetSharedSlotList(list_);
+        row_ = AddSharedButtonRow(app);
+        list_ = AddSharedSlotList(app);
         for (CPolygon*& p : pictures_) {
             p = app.Polygons().Add(std::make_unique<CPolygon>());
         }
@@ -50,23 +41,13 @@ public:
         if (list_ != nullptr) {
             list_->SetAlpha(255);
         }
-        static constexpr struct {
-            float x, y, w, h;
-            const char* picture;
-        } kPictures[3] = {{0, 0, 800, 600, "Title\\TitleBack.bmp"},
-                          {144, 120, 512, 64, "Title\\Title.bmp"},
-                          {250, 420, 256, 64, "Title\\TitleLogo.bmp"}};
-        for (int i = 0; i < 3; ++i) {
-            if (pictures_[i] != nullptr) {
-                const auto& p = kPictures[i];
-                pictures_[i]->Setup(p.x, p.y, 1.0f, p.w, p.h, 0, 255, 0);
-                // A missing picture leaves the polygon without a texture.
-                pictures_[i]->SetTextureName(p.picture);
-            }
-        }
-        if (app.Midi() != nullptr) {
-            app.Midi()->Play("Title.mid");
-        }
+        // The window shows the application's title again (no scene name).
+        ShowSceneEntry(app, SceneEntry()
+                                .ApplicationTitle()
+                                .Picture(pictures_[0], "Title\\TitleBack.bmp")
+                                .Picture(pictures_[1], "Title\\Title.bmp", 144, 120, 512, 64)
+                                .Picture(pictures_[2], "Title\\TitleLogo.bmp", 250, 420, 256, 64)
+                                .Music("Title.mid"));
         return S_OK;
     }
 
@@ -89,7 +70,7 @@ public:
                                kButtonY, 1.0f, kButtonWidth, kButtonHeight, 0);
                 row_->SetAlpha(0);
             }
-            app.SetCycle(kCycleFadeIn, kSceneTitle, 200, -1);
+            FadeInTo(app, kSceneTitle, 200);
             break;
         case 200:
             app.SetCycle(kCycleButtonRow, kSceneTitle, 400, -1);
@@ -106,7 +87,7 @@ public:
             app.SetCycle(kCycleLoadSave, kSceneTitle, 1200, 0);
             break;
         case 1200:
-            app.SetCycle(kCycleFadeOut, kSceneTitle, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneTitle);
             break;
         case kCycleLeave:
             return app.SwitchToNextScene();
@@ -157,7 +138,7 @@ private:
                 app.Campaign()->LoadSave(app.SecureReader(), CGameApp::SavePath(0));
             }
             app.SetNextScene(kScenePrologue, 0);
-            app.SetCycle(kCycleFadeOut, kSceneTitle, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneTitle);
         } else if (app.ResultName == TitleKeyConfigName()) {
             app.SetCycle(0, kSceneTitle, -1, -1);
             app.ResultName.clear();

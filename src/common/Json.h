@@ -1,50 +1,29 @@
 #pragma once
-// A small streaming JSON writer. Strings are given in CP932 and written as
-// UTF-8. The default layout puts object members on their own lines (arrays
-// of plain values stay on one line); the one-line layout writes everything
-// on a single line, for trace and log lines.
-#include <cstdint>
+// JSON values (nlohmann-json, members kept in the order they are added) and
+// the game's layouts for them. Game text is CP932 and goes in through
+// JsonText, which turns it into UTF-8.
+//
+// The indented layout puts object members on their own lines and keeps
+// arrays of plain values on one line; the one-line layout writes the same
+// with ", " and ": " on a single line, for trace and log lines; the compact
+// layout has no spaces at all. Floating-point numbers are written with nine
+// significant digits ("%.9g") in the first two.
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quolis {
 
-class JsonWriter {
-public:
-    enum class Layout { Indented, OneLine };
-    JsonWriter() = default;
-    explicit JsonWriter(Layout layout) : oneLine_(layout == Layout::OneLine) {}
+using Json = nlohmann::ordered_json;
 
-    void BeginObject() { Open(false); }
-    void EndObject() { Close(); }
-    void BeginArray() { Open(true); }
-    void EndArray() { Close(); }
-    // The key of the next value inside an object.
-    JsonWriter& Key(std::string_view key);
-    void String(std::string_view cp932);
-    void Int(std::int64_t v);
-    void Float(double v);
-    void Bool(bool v);
+enum class JsonLayout { Indented, OneLine, Compact };
 
-    const std::string& Text() const { return out_; }
+// A CP932 string as a JSON string (UTF-8; bytes that are not CP932 become
+// U+FFFD).
+Json JsonText(std::string_view cp932);
 
-private:
-    void Open(bool array);
-    void Close();
-    void BeforeValue(bool container);
-    void WriteString(std::string_view cp932);
-    void Newline();
-
-    std::string out_;
-    struct Level {
-        bool array;
-        bool empty;     // no member written yet
-        bool multiline; // a member went on its own line
-    };
-    std::vector<Level> open_;
-    bool afterKey_ = false;
-    bool oneLine_ = false;
-};
+// The text of `value`; the indented layout ends with a line break.
+std::string WriteJson(const Json& value, JsonLayout layout);
 
 } // namespace quolis

@@ -1,70 +1,67 @@
 #include "data/SaveJson.h"
 
+#include "common/Text.h"
+
 namespace quolis {
 
-void WriteCharaJson(JsonWriter& json, const CharaValues& c) {
-    json.Key("name").String(c.Name());
-    json.Key("number").Int(c.Number());
-    json.Key("type").String(c.TypeName());
-    json.Key("modelFolder").String(c.ModelFolder());
-    json.Key("core").Int(c.CoreFlag());
-    json.Key("fusionCount").Int(c.FusionCount());
-    json.Key("level").Int(c.Level());
-    json.Key("level2").Int(c.Level2());
-    json.Key("maxHP").Int(c.MaxHP());
-    json.Key("HP").Int(c.HP());
-    json.Key("maxMP").Int(c.MaxMP());
-    json.Key("MP").Int(c.MP());
-    json.Key("AP").Int(c.AP());
-    json.Key("DP").Int(c.DP());
-    json.Key("QP").Int(c.QP());
-    json.Key("BP").Int(c.BP());
-    json.Key("MblP").Int(c.MblP());
-    json.Key("RiseP").Int(c.RiseP());
-    json.Key("metalArms");
-    json.BeginArray();
+Json CharaJson(const CharaValues& c) {
+    Json arms = Json::array();
     for (const auto& [cost, name] : c.ArmsByCost()) {
-        json.String(name);
+        arms.push_back(JsonText(name));
     }
-    json.EndArray();
+    return {
+        {"name", JsonText(c.Name())},
+        {"number", c.Number()},
+        {"type", JsonText(c.TypeName())},
+        {"modelFolder", JsonText(c.ModelFolder())},
+        {"core", c.CoreFlag()},
+        {"fusionCount", c.FusionCount()},
+        {"level", c.Level()},
+        {"level2", c.Level2()},
+        {"maxHP", c.MaxHP()},
+        {"HP", c.HP()},
+        {"maxMP", c.MaxMP()},
+        {"MP", c.MP()},
+        {"AP", c.AP()},
+        {"DP", c.DP()},
+        {"QP", c.QP()},
+        {"BP", c.BP()},
+        {"MblP", c.MblP()},
+        {"RiseP", c.RiseP()},
+        {"metalArms", std::move(arms)},
+    };
 }
 
-void WriteSaveJson(JsonWriter& json, const GameState& g, const std::string& stageFile,
-                   bool tablesUsed) {
-    json.BeginObject();
-    json.Key("date");
-    json.BeginObject();
-    json.Key("year").Int(g.saveDate.tm_year + 1900);
-    json.Key("month").Int(g.saveDate.tm_mon + 1);
-    json.Key("day").Int(g.saveDate.tm_mday);
-    json.Key("weekday").Int(g.saveDate.tm_wday);
-    json.Key("hour").Int(g.saveDate.tm_hour);
-    json.Key("minute").Int(g.saveDate.tm_min);
-    json.Key("second").Int(g.saveDate.tm_sec);
-    json.EndObject();
-    json.Key("stageFile").String(stageFile);
-    json.Key("openingSeen").Int(g.openingSeen);
-    const auto units = [&json](const char* key, const auto& list) {
-        json.Key(key);
-        json.BeginArray();
+Json SaveJson(const GameState& g, const std::string& stageFile, bool tablesUsed) {
+    const std::tm& d = g.saveDate;
+    const auto units = [](const auto& list) {
+        Json out = Json::array();
         for (const auto& [name, c] : list) {
-            json.BeginObject();
-            WriteCharaJson(json, c);
-            json.EndObject();
+            out.push_back(CharaJson(c));
         }
-        json.EndArray();
+        return out;
     };
-    units("squad", g.squad);
-    units("cores", g.cores);
-    json.Key("numbers");
-    json.BeginObject();
+    Json numbers = Json::object();
     for (const auto& [type, n] : g.numbers) {
-        json.Key(type).Int(n);
+        numbers[Cp932ToUtf8(type)] = n;
     }
-    json.EndObject();
-    json.Key("BPPool").Int(g.bpPool);
-    json.Key("tablesUsed").Bool(tablesUsed);
-    json.EndObject();
+    return {
+        {"date",
+         {{"year", d.tm_year + 1900},
+          {"month", d.tm_mon + 1},
+          {"day", d.tm_mday},
+          {"weekday", d.tm_wday},
+          {"hour", d.tm_hour},
+          {"minute", d.tm_min},
+          {"second", d.tm_sec}}},
+        {"stageFile", JsonText(stageFile)},
+        {"openingSeen", g.openingSeen},
+        {"squad", units(g.squad)},
+        {"cores", units(g.cores)},
+        {"numbers", std::move(numbers)},
+        {"BPPool", g.bpPool},
+        {"tablesUsed", tablesUsed},
+    };
 }
 
 } // namespace quolis

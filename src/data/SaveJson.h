@@ -11,13 +11,12 @@
 
 namespace quolis {
 
-// The members of one creature (the caller opens and closes its object).
-void WriteCharaJson(JsonWriter& json, const CharaValues& c);
+// The members of one creature, as an object a caller may add to.
+Json CharaJson(const CharaValues& c);
 
 // The whole state as one object. `stageFile` is the stage file a save of
 // this state records; `tablesUsed` says whether the master tables were at
 // hand when the state was read.
-void WriteSaveJson(JsonWriter& json, const GameState& g, const std::string& stageFile,
-                   bool tablesUsed);
+Json SaveJson(const GameState& g, const std::string& stageFile, bool tablesUsed);
 
 } // namespace quolis

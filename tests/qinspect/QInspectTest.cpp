@@ -1,4 +1,5 @@
 #include "common/Clock.h"
+#include "common/Json.h"
 #include "common/Path.h"
 #include "common/Text.h"
 #include "data/GameState.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace quolis {
@@ -61,9 +63,9 @@ protected:
         std::ofstream(p, std::ios::binary) << Utf8ToCp932(utf8);
     }
 
-    // Runs qinspect; returns its output with the layout whitespace removed.
-    // `cwd`: the folder to run it in (default: the test's own).
-    std::string Run(const std::string& args, int* rc = nullptr, const std::string& cwd = "") {
+    // Runs qinspect; returns its output as it is. `cwd`: the folder to run it
+    // in (default: the test's own).
+    std::string RunRaw(const std::string& args, int* rc = nullptr, const std::string& cwd = "") {
         const std::string cmd = (cwd.empty() ? std::string() : "cd '" + cwd + "' && ") +
                                 std::string(QUOLIS_BINARY_DIR) + "/qinspect " + args +
                                 " 2>/dev/null";
@@ -78,8 +80,12 @@ protected:
         if (rc) {
             *rc = WEXITSTATUS(status);
         }
+        return out;
+    }
+    // The output with the layout whitespace removed.
+    std::string Run(const std::string& args, int* rc = nullptr, const std::string& cwd = "") {
         std::string compact;
-        for (char c : out) {
+        for (char c : RunRaw(args, rc, cwd)) {
             if (c != ' ' && c != '\n') {
                 compact += c;
             }
@@ -239,13 +245,19 @@ TEST_F(QInspect, ReachOfAFillOnAStage) {
     EXPECT_EQ(rc, 2);
 }
 
-TEST_F(QInspect, OutputIsValidJson) {
-    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) {
-        QUOLIS_SKIP_UNLESS_CI("python3 not available");
-    }
-    const std::string cmd = std::string(QUOLIS_BINARY_DIR) + "/qinspect stage " + dir_ +
-                            " Stage01.txt | python3 -c 'import json,sys; json.load(sys.stdin)'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+TEST_F(QInspect, OutputReadsBackAsJsonWithItsValues) {
+    const Json stage = Json::parse(RunRaw("stage " + dir_ + " Stage01.txt"));
+    EXPECT_EQ(stage["information"]["stageName"], "ブロックＡ");
+    EXPECT_EQ(stage["floor"]["height"], Json::parse("[[3, 4, 5], [0, 1, 2]]"));
+    EXPECT_EQ(stage["floor"]["texture"][0], Json::parse(R"(["rock.bmp", "rock.bmp", "草.bmp"])"));
+    EXPECT_EQ(stage["enemies"].size(), 1u);
+    EXPECT_EQ(stage["enemies"][0]["name"], "敵1");
+    const Json chara = Json::parse(RunRaw("chara " + dir_ + "/GameData ＱＬ－１"));
+    EXPECT_EQ(chara["metalArmsByCost"], Json::parse(R"(["バルカン", "ブレス", "キャノン"])"));
+    // The members keep their order.
+    ASSERT_GE(chara.size(), 2u);
+    EXPECT_EQ(chara.begin().key(), "name");
+    EXPECT_EQ(std::next(chara.begin()).key(), "modelFolder");
 }
 
 } // namespace

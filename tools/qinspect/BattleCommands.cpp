@@ -45,24 +45,21 @@ bool SetUpField(GameData& data, const std::string& stageArg, CharaMap& squad, St
     return true;
 }
 
-void CellJson(JsonWriter& json, Cell c) {
-    json.BeginArray();
-    json.Int(c.x);
-    json.Int(c.y);
-    json.EndArray();
+Json CellJson(Cell c) {
+    return Json::array({c.x, c.y});
 }
 
-void PathJson(JsonWriter& json, const std::vector<Cell>& cells) {
-    json.BeginArray();
+Json PathJson(const std::vector<Cell>& cells) {
+    Json out = Json::array();
     for (const Cell& c : cells) {
-        CellJson(json, c);
+        out.push_back(CellJson(c));
     }
-    json.EndArray();
+    return out;
 }
 
 } // namespace
 
-int RunReach(const Args& args, JsonWriter& json, std::string& error) {
+int RunReach(const Args& args, Json& json, std::string& error) {
     if (args.size() != 6 && args.size() != 7) {
         error = "usage: reach GAMEDATA STAGE X Y POINTS MASK [RISEP]";
         return 2;
@@ -89,31 +86,29 @@ int RunReach(const Args& args, JsonWriter& json, std::string& error) {
     ReachGrid grid;
     FloodReach(stage, grid, walker, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
                static_cast<std::int32_t>(points), static_cast<std::int32_t>(mask));
-    json.BeginObject();
-    json.Key("stage").String(Utf8ToCp932(args[1]));
-    json.Key("start");
-    CellJson(json, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-    json.Key("points").Int(points);
-    json.Key("mask").Int(mask);
-    json.Key("riseP").Int(rise);
-    json.Key("width").Int(stage.floorWidth);
-    json.Key("depth").Int(stage.floorDepth);
     // Rows from row 0 (nearest the viewer) upwards; column 0 first.
-    json.Key("grid");
-    json.BeginArray();
+    Json rows = Json::array();
     for (std::int32_t row = 0; row < stage.floorDepth; ++row) {
-        json.BeginArray();
+        Json cells = Json::array();
         for (std::int32_t col = 0; col < stage.floorWidth; ++col) {
-            json.Int(grid.At(col, row));
+            cells.push_back(grid.At(col, row));
         }
-        json.EndArray();
+        rows.push_back(std::move(cells));
     }
-    json.EndArray();
-    json.EndObject();
+    json = {
+        {"stage", JsonText(Utf8ToCp932(args[1]))},
+        {"start", CellJson({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)})},
+        {"points", points},
+        {"mask", mask},
+        {"riseP", rise},
+        {"width", stage.floorWidth},
+        {"depth", stage.floorDepth},
+        {"grid", std::move(rows)},
+    };
     return 0;
 }
 
-int RunEnemyTurn(const Args& args, JsonWriter& json, std::string& error) {
+int RunEnemyTurn(const Args& args, Json& json, std::string& error) {
     const char* usage = "usage: enemy-turn GAMEDATA STAGE [--squad SAVEFILE] [--time T]";
     if (args.size() < 2) {
         error = usage;
@@ -156,58 +151,53 @@ int RunEnemyTurn(const Args& args, JsonWriter& json, std::string& error) {
     std::vector<EnemyTurnRecord> log;
     const EnemyTurn::Check end = RunEnemyTurn(turn, &log);
 
-    json.BeginObject();
-    json.Key("stage").String(Utf8ToCp932(args[1]));
-    json.Key("time").Int(time);
-    json.Key("players").Int(static_cast<std::int64_t>(state.squad.size()));
-    json.Key("actions");
-    json.BeginArray();
+    Json actions = Json::array();
     for (const EnemyTurnRecord& rec : log) {
         const EnemyDecision& d = rec.decision;
-        json.BeginObject();
-        json.Key("enemy").String(d.enemyName);
-        json.Key("from");
-        CellJson(json, d.from);
-        json.Key("reach").Int(d.reach);
-        json.Key("outcome").String(OutcomeName(d.outcome));
+        Json action = {
+            {"enemy", JsonText(d.enemyName)},
+            {"from", CellJson(d.from)},
+            {"reach", d.reach},
+            {"outcome", JsonText(OutcomeName(d.outcome))},
+        };
         std::vector<Cell> walk;
         if (d.outcome == EnemyOutcome::AttackHere || d.outcome == EnemyOutcome::MoveThenAttack) {
-            json.Key("target").String(d.targetName);
-            json.Key("targetCell");
-            CellJson(json, d.targetCell);
-            json.Key("pass").Int(d.chosenPass);
-            json.Key("killingCommand").String(d.chosenCommand);
-            json.Key("candidates");
-            json.BeginArray();
+            action["target"] = JsonText(d.targetName);
+            action["targetCell"] = CellJson(d.targetCell);
+            action["pass"] = d.chosenPass;
+            action["killingCommand"] = JsonText(d.chosenCommand);
+            Json candidates = Json::array();
             for (const auto& [dist, c] : d.candidates) {
-                CellJson(json, c);
+                candidates.push_back(CellJson(c));
             }
-            json.EndArray();
-            json.Key("attackCell");
-            CellJson(json, d.attackCell);
-            json.Key("command").String(d.attackCommand);
-            json.Key("distance").Int(d.attackDistance);
-            json.Key("directionBonus").Int(d.bonus.direction);
-            json.Key("directionLabel").String(d.bonus.directionLabel);
-            json.Key("heightBonus").Int(d.bonus.height);
-            json.Key("heightLabel").String(d.bonus.heightLabel);
+            action["candidates"] = std::move(candidates);
+            action["attackCell"] = CellJson(d.attackCell);
+            action["command"] = JsonText(d.attackCommand);
+            action["distance"] = d.attackDistance;
+            action["directionBonus"] = d.bonus.direction;
+            action["directionLabel"] = JsonText(d.bonus.directionLabel);
+            action["heightBonus"] = d.bonus.height;
+            action["heightLabel"] = JsonText(d.bonus.heightLabel);
             walk.assign(d.movePath.rbegin(), d.movePath.rend());
         } else if (d.outcome == EnemyOutcome::Approach) {
-            json.Key("approachTarget").String(d.approachTargetName);
+            action["approachTarget"] = JsonText(d.approachTargetName);
             walk.assign(d.approachPath.begin(), d.approachPath.end());
         }
-        json.Key("path");
-        PathJson(json, walk);
-        json.Key("attacked").Bool(rec.result.attacked);
+        action["path"] = PathJson(walk);
+        action["attacked"] = rec.result.attacked;
         if (rec.result.attacked) {
-            json.Key("damage").Int(rec.result.damage);
-            json.Key("beaten").Bool(rec.result.attack.beaten);
+            action["damage"] = rec.result.damage;
+            action["beaten"] = rec.result.attack.beaten;
         }
-        json.EndObject();
+        actions.push_back(std::move(action));
     }
-    json.EndArray();
-    json.Key("result").String(end == EnemyTurn::Check::Defeat ? "defeat" : "turn-over");
-    json.EndObject();
+    json = {
+        {"stage", JsonText(Utf8ToCp932(args[1]))},
+        {"time", time},
+        {"players", static_cast<std::int64_t>(state.squad.size())},
+        {"actions", std::move(actions)},
+        {"result", end == EnemyTurn::Check::Defeat ? "defeat" : "turn-over"},
+    };
     return 0;
 }
 

@@ -12,24 +12,12 @@
 namespace quolis::inspect {
 namespace {
 
-void IntArray(JsonWriter& json, const std::vector<std::int32_t>& rows) {
-    json.BeginArray();
-    for (std::int32_t v : rows) {
-        json.Int(v);
-    }
-    json.EndArray();
-}
-
-void Steps(JsonWriter& json, const std::vector<LevelStep>& steps) {
-    json.BeginArray();
+Json Steps(const std::vector<LevelStep>& steps) {
+    Json out = Json::array();
     for (const LevelStep& s : steps) {
-        json.BeginObject();
-        json.Key("fusionCount").Int(s.fusionCount);
-        json.Key("level").Int(s.level);
-        json.Key("value").Int(s.value);
-        json.EndObject();
+        out.push_back({{"fusionCount", s.fusionCount}, {"level", s.level}, {"value", s.value}});
     }
-    json.EndArray();
+    return out;
 }
 
 std::vector<std::int32_t> First99(const std::vector<std::int32_t>& t) {
@@ -38,16 +26,13 @@ std::vector<std::int32_t> First99(const std::vector<std::int32_t>& t) {
         t.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(t.size(), kTableRows)));
 }
 
-void Cell(JsonWriter& json, const CellPos& c) {
-    json.BeginArray();
-    json.Int(static_cast<std::int64_t>(c.x));
-    json.Int(static_cast<std::int64_t>(c.z));
-    json.EndArray();
+Json Cell(const CellPos& c) {
+    return Json::array({static_cast<std::int64_t>(c.x), static_cast<std::int64_t>(c.z)});
 }
 
 } // namespace
 
-int RunChara(const Args& args, JsonWriter& json, std::string& error) {
+int RunChara(const Args& args, Json& json, std::string& error) {
     if (args.size() != 2) {
         error = "usage: chara GAMEDATA TYPE";
         return 2;
@@ -61,49 +46,41 @@ int RunChara(const Args& args, JsonWriter& json, std::string& error) {
         error = "no such type: " + args[1];
         return 1;
     }
-    json.BeginObject();
-    json.Key("name").String(t->name);
-    json.Key("modelFolder").String(t->modelFolder);
-    json.Key("namePrefix").String(t->namePrefix);
-    json.Key("coreRate").Int(t->coreRate);
+    json = {
+        {"name", JsonText(t->name)},
+        {"modelFolder", JsonText(t->modelFolder)},
+        {"namePrefix", JsonText(t->namePrefix)},
+        {"coreRate", t->coreRate},
+    };
     const std::pair<const char*, CharaTable> tables[] = {
         {"HP", CharaTable::HP}, {"MP", CharaTable::MP}, {"AP", CharaTable::AP},
         {"DP", CharaTable::DP}, {"QP", CharaTable::QP}, {"NeedBP", CharaTable::NeedBP},
         {"BP", CharaTable::BP}};
     for (const auto& [key, table] : tables) {
-        json.Key(key);
-        IntArray(json, First99(t->Table(table)));
+        json[key] = First99(t->Table(table));
     }
-    json.Key("MblP");
-    Steps(json, t->mblP);
-    json.Key("RiseP");
-    Steps(json, t->riseP);
-    json.Key("metalArms");
-    json.BeginArray();
+    json["MblP"] = Steps(t->mblP);
+    json["RiseP"] = Steps(t->riseP);
+    Json arms = Json::array();
     for (const auto& [name, e] : t->arms) {
-        json.BeginObject();
-        json.Key("name").String(name);
-        json.Key("fusionCount").Int(e.fusionCount);
-        json.Key("level").Int(e.level);
+        Json arm = {{"name", JsonText(name)}, {"fusionCount", e.fusionCount}, {"level", e.level}};
         if (const MARecord* r = data.arms.Find(name)) {
-            json.Key("range").Int(r->range);
-            json.Key("power").Int(r->power);
-            json.Key("mpCost").Int(r->mpCost);
+            arm["range"] = r->range;
+            arm["power"] = r->power;
+            arm["mpCost"] = r->mpCost;
         }
-        json.EndObject();
+        arms.push_back(std::move(arm));
     }
-    json.EndArray();
-    json.Key("metalArmsByCost");
-    json.BeginArray();
+    json["metalArms"] = std::move(arms);
+    Json byCost = Json::array();
     for (const auto& [cost, name] : t->armsByCost) {
-        json.String(name);
+        byCost.push_back(JsonText(name));
     }
-    json.EndArray();
-    json.EndObject();
+    json["metalArmsByCost"] = std::move(byCost);
     return 0;
 }
 
-int RunStage(const Args& args, JsonWriter& json, std::string& error) {
+int RunStage(const Args& args, Json& json, std::string& error) {
     if (args.size() != 2) {
         error = "usage: stage GAMEDATA FILE";
         return 2;
@@ -120,120 +97,95 @@ int RunStage(const Args& args, JsonWriter& json, std::string& error) {
         return 1;
     }
     s.PlaceEnemies();
-    json.BeginObject();
-    json.Key("information");
-    json.BeginObject();
-    json.Key("stageName").String(s.stageName);
-    json.Key("stageName2").String(s.stageName2);
-    json.Key("stageNumber").Int(s.stageNumber);
-    json.Key("sceneryMesh").String(s.sceneryMesh);
-    json.Key("sceneryPosition");
-    json.BeginArray();
-    for (float v : s.sceneryPosition) {
-        json.Float(v);
-    }
-    json.EndArray();
-    json.Key("sceneryAngle");
-    json.BeginArray();
-    for (float v : s.sceneryAngle) {
-        json.Float(v);
-    }
-    json.EndArray();
-    json.Key("cameraAngle").Int(s.cameraAngle);
-    json.Key("openingEvent").String(s.openingEvent);
-    json.Key("closingEvent").String(s.closingEvent);
-    json.Key("ending").Int(s.ending);
-    json.Key("nextStageFile").String(s.nextStageFile);
-    json.Key("openingStory").String(s.openingStory);
-    json.Key("closingStory").String(s.closingStory);
-    json.Key("allyMusic").String(s.allyMusic);
-    json.Key("enemyMusic").String(s.enemyMusic);
-    json.Key("places");
-    json.BeginArray();
-    for (const auto& p : s.places) {
-        json.String(p);
-    }
-    json.EndArray();
-    json.Key("nextCycle").String(s.nextCycle);
-    json.Key("eventBonus").Int(s.eventBonus);
-    json.EndObject();
-
-    json.Key("enemies");
-    json.BeginArray();
-    for (const auto& [name, c] : s.EnemyUnits) {
-        json.BeginObject();
-        WriteCharaJson(json, c);
-        // Placement at battle start.
-        json.Key("marker").String(c.Marker());
-        json.Key("cell");
-        json.BeginArray();
-        json.Int(c.CellX());
-        json.Int(c.CellY());
-        json.EndArray();
-        json.Key("direction").String(c.Direction());
-        json.EndObject();
-    }
-    json.EndArray();
-
-    json.Key("floor");
-    json.BeginObject();
-    json.Key("width").Int(s.floorWidth);
-    json.Key("depth").Int(s.floorDepth);
-    // Rows from row 0 (nearest the viewer) upwards; column 0 first.
-    const auto stringGrid = [&](const char* key, const std::vector<std::string>& grid) {
-        json.Key(key);
-        json.BeginArray();
-        for (std::int32_t y = 0; y < s.floorDepth; ++y) {
-            json.BeginArray();
-            for (std::int32_t x = 0; x < s.floorWidth; ++x) {
-                json.String(grid[GridIndex(x, y)]);
-            }
-            json.EndArray();
+    const auto texts = [](const auto& list) {
+        Json out = Json::array();
+        for (const auto& text : list) {
+            out.push_back(JsonText(text));
         }
-        json.EndArray();
+        return out;
     };
-    const auto charGrid = [&](const char* key, const std::vector<char>& grid) {
-        json.Key(key);
-        json.BeginArray();
+    const Json information = {
+        {"stageName", JsonText(s.stageName)},
+        {"stageName2", JsonText(s.stageName2)},
+        {"stageNumber", s.stageNumber},
+        {"sceneryMesh", JsonText(s.sceneryMesh)},
+        {"sceneryPosition", s.sceneryPosition},
+        {"sceneryAngle", s.sceneryAngle},
+        {"cameraAngle", s.cameraAngle},
+        {"openingEvent", JsonText(s.openingEvent)},
+        {"closingEvent", JsonText(s.closingEvent)},
+        {"ending", s.ending},
+        {"nextStageFile", JsonText(s.nextStageFile)},
+        {"openingStory", JsonText(s.openingStory)},
+        {"closingStory", JsonText(s.closingStory)},
+        {"allyMusic", JsonText(s.allyMusic)},
+        {"enemyMusic", JsonText(s.enemyMusic)},
+        {"places", texts(s.places)},
+        {"nextCycle", JsonText(s.nextCycle)},
+        {"eventBonus", s.eventBonus},
+    };
+    Json enemies = Json::array();
+    for (const auto& [name, c] : s.EnemyUnits) {
+        Json enemy = CharaJson(c);
+        // Placement at battle start.
+        enemy["marker"] = JsonText(c.Marker());
+        enemy["cell"] = Json::array({c.CellX(), c.CellY()});
+        enemy["direction"] = JsonText(c.Direction());
+        enemies.push_back(std::move(enemy));
+    }
+    // Rows from row 0 (nearest the viewer) upwards; column 0 first.
+    const auto rows = [&](const auto& cell) {
+        Json out = Json::array();
+        for (std::int32_t y = 0; y < s.floorDepth; ++y) {
+            Json row = Json::array();
+            for (std::int32_t x = 0; x < s.floorWidth; ++x) {
+                row.push_back(cell(x, y));
+            }
+            out.push_back(std::move(row));
+        }
+        return out;
+    };
+    const auto stringGrid = [&](const std::vector<std::string>& grid) {
+        return rows(
+            [&](std::int32_t x, std::int32_t y) { return JsonText(grid[GridIndex(x, y)]); });
+    };
+    // A row of one-letter cells as one string; no letter is a space.
+    const auto charGrid = [&](const std::vector<char>& grid) {
+        Json out = Json::array();
         for (std::int32_t y = 0; y < s.floorDepth; ++y) {
             std::string row;
             for (std::int32_t x = 0; x < s.floorWidth; ++x) {
                 const char c = grid[GridIndex(x, y)];
                 row += (c == 0 || static_cast<unsigned char>(c) >= 0x80) ? ' ' : c;
             }
-            json.String(row);
+            out.push_back(JsonText(row));
         }
-        json.EndArray();
+        return out;
     };
-    stringGrid("texture", s.textureGrid);
-    stringGrid("object", s.objectGrid);
-    json.Key("height");
-    json.BeginArray();
-    for (std::int32_t y = 0; y < s.floorDepth; ++y) {
-        json.BeginArray();
-        for (std::int32_t x = 0; x < s.floorWidth; ++x) {
-            json.Int(s.Height(x, y));
-        }
-        json.EndArray();
-    }
-    json.EndArray();
-    charGrid("marker", s.markerGrid);
-    charGrid("facing", s.facingGrid);
-    json.Key("allyStarts");
-    json.BeginArray();
+    Json allyStarts = Json::array();
     for (const CellPos& c : s.allyStarts) {
-        Cell(json, c);
+        allyStarts.push_back(Cell(c));
     }
-    json.EndArray();
-    json.Key("enemyStarts");
-    json.BeginObject();
+    Json enemyStarts = Json::object();
     for (const auto& [letter, c] : s.enemyStarts) {
-        json.Key(std::string(1, letter));
-        Cell(json, c);
+        enemyStarts[Cp932ToUtf8(std::string(1, letter))] = Cell(c);
     }
-    json.EndObject();
-    json.EndObject();
-    json.EndObject();
+    json = {
+        {"information", information},
+        {"enemies", std::move(enemies)},
+        {"floor",
+         {
+             {"width", s.floorWidth},
+             {"depth", s.floorDepth},
+             {"texture", stringGrid(s.textureGrid)},
+             {"object", stringGrid(s.objectGrid)},
+             {"height", rows([&](std::int32_t x, std::int32_t y) { return s.Height(x, y); })},
+             {"marker", charGrid(s.markerGrid)},
+             {"facing", charGrid(s.facingGrid)},
+             {"allyStarts", std::move(allyStarts)},
+             {"enemyStarts", std::move(enemyStarts)},
+         }},
+    };
     return 0;
 }
 
@@ -266,7 +218,7 @@ bool LoadSaveFile(const std::string& file, const GameData& data, GameState& g, s
     return true;
 }
 
-int RunSave(const Args& args, JsonWriter& json, std::string& error) {
+int RunSave(const Args& args, Json& json, std::string& error) {
     if (args.empty() || args.size() > 2) {
         error = "usage: save FILE [GAMEDATA]";
         return 2;
@@ -279,7 +231,7 @@ int RunSave(const Args& args, JsonWriter& json, std::string& error) {
     if (!LoadSaveFile(args[0], data, g, error)) {
         return 1;
     }
-    WriteSaveJson(json, g, g.stageFile, args.size() == 2);
+    json = SaveJson(g, g.stageFile, args.size() == 2);
     return 0;
 }
 

@@ -14,15 +14,15 @@
 
 namespace quolis::inspect {
 
-using quolis::JsonWriter;
+using quolis::Json;
 using Args = std::vector<std::string>; // the arguments after the subcommand, UTF-8
 
 struct Command {
     const char* name;
     const char* usage;
-    // Writes JSON to `json` and returns 0, or writes a message to `error` and
+    // Fills `json` and returns 0, or writes a message to `error` and
     // returns non-zero.
-    int (*run)(const Args& args, JsonWriter& json, std::string& error);
+    int (*run)(const Args& args, Json& json, std::string& error);
 };
 
 // Every subcommand, in the order the usage text lists them.
@@ -44,10 +44,10 @@ bool OpenGameData(const std::string& folder, GameData& data, std::string& error)
 // Reads a save file given by its game name or its name on disk.
 bool LoadSaveFile(const std::string& file, const GameData& data, GameState& g, std::string& error);
 
-int RunChara(const Args& args, JsonWriter& json, std::string& error);
-int RunStage(const Args& args, JsonWriter& json, std::string& error);
-int RunSave(const Args& args, JsonWriter& json, std::string& error);
-int RunReach(const Args& args, JsonWriter& json, std::string& error);
-int RunEnemyTurn(const Args& args, JsonWriter& json, std::string& error);
+int RunChara(const Args& args, Json& json, std::string& error);
+int RunStage(const Args& args, Json& json, std::string& error);
+int RunSave(const Args& args, Json& json, std::string& error);
+int RunReach(const Args& args, Json& json, std::string& error);
+int RunEnemyTurn(const Args& args, Json& json, std::string& error);
 
 } // namespace quolis::inspect

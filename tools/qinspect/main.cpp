@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             continue;
         }
         Args args(argv + 2, argv + argc);
-        JsonWriter json;
+        Json json;
         std::string error;
         const int rc = c.run(args, json, error);
         if (rc != 0) {
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
             }
             return rc;
         }
-        std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
+        const std::string text = quolis::WriteJson(json, quolis::JsonLayout::Indented);
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
     Usage();

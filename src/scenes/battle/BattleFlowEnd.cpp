@@ -1,6 +1,7 @@
 // How a battle ends: the victory with its figures, the closing story and the
 // way on (ending, stage events or the next-stage menu with its saves), the
 // defeat with "リトライ" / "メニューへ戻る", the pause menu, and the leaving.
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "scenes/battle/BattleScene.h"
 
@@ -200,9 +201,7 @@ bool BattleScene::StepDefeat(CGameApp& app, int code) {
         app.SetCycle(kCycleHalfDownPicture, kSceneBattle, 11010);
         return true;
     case 11010:
-        if (app.Midi() != nullptr) {
-            app.Midi()->Play("BattleLoss1.mid");
-        }
+        PlaySceneMusic(app, "BattleLoss1.mid");
         Message(app, {SJ("ナレーション："), SJ("戦闘に敗北しました・・・。"), "."}, 11100);
         return true;
     case 11100:

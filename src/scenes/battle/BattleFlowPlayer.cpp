@@ -1,6 +1,7 @@
 // The battle's opening and the player's turn: the turn banner, the turn
 // check, the free cursor with the enemy details window and "ターン終了", the
 // command menu, the move through the blue area and the walk along the path.
+#include "app/SceneEntry.h"
 #include "battle/Reach.h"
 #include "common/Text.h"
 #include "scenes/battle/BattleScene.h"
@@ -68,9 +69,7 @@ bool BattleScene::StepPlayerTurn(CGameApp& app, int code) {
             app.SetCycle(kBattleVictory, kSceneBattle);
             return true;
         }
-        if (app.Midi() != nullptr) {
-            app.Midi()->Play(d.stage.allyMusic);
-        }
+        PlaySceneMusic(app, d.stage.allyMusic);
         d.panels.StartTurnBanner("Battle\\PlayerTurn.bmp");
         app.SetCycle(110, kSceneBattle);
         return true;

@@ -2,6 +2,7 @@
 // the pause key, the camera keys and the creatures' upkeep.
 #include "scenes/battle/BattleScene.h"
 
+#include "app/SceneEntry.h"
 #include "battle/Reach.h"
 #include "common/Log.h"
 #include "common/Text.h"
@@ -108,10 +109,10 @@ HRESULT BattleScene::SetUp(CGameApp& app) {
     // points from the eye toward it.
     d.cursor.SetCell(d.stage.floorWidth / 2, d.stage.floorDepth / 2);
     ApplyCamera(app, true);
-    app.SetSceneTitle(StageLabel(d.stage.stageName, d.stage.stageNumber, d.stage.stageName2));
-    if (app.Midi() != nullptr) {
-        app.Midi()->Play(d.stage.allyMusic);
-    }
+    ShowSceneEntry(
+        app, SceneEntry()
+                 .SceneTitle(StageLabel(d.stage.stageName, d.stage.stageNumber, d.stage.stageName2))
+                 .Music(d.stage.allyMusic));
     return S_OK;
 }
 

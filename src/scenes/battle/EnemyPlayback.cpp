@@ -1,6 +1,7 @@
 // The enemy's turn played out: the banner, then one enemy after another its
 // decision, its walk along the path (glides from cell to cell), its attack
 // through the creature's presentation, and the camera following it.
+#include "app/SceneEntry.h"
 #include "battle/Reach.h"
 #include "common/Text.h"
 #include "scenes/battle/BattleScene.h"
@@ -43,9 +44,7 @@ bool BattleScene::StepEnemyTurn(CGameApp& app, int code) {
     CharaValues* enemy = d.enemyTurn->Acting();
     switch (code) {
     case kBattleEnemyTurn:
-        if (app.Midi() != nullptr) {
-            app.Midi()->Play(d.stage.enemyMusic);
-        }
+        PlaySceneMusic(app, d.stage.enemyMusic);
         d.panels.StartTurnBanner("Battle\\EnemyTurn.bmp");
         app.SetCycle(5010, kSceneBattle);
         return true;

@@ -1,6 +1,7 @@
 #include "scenes/common/ManageScene.h"
 
 #include "app/Campaign.h"
+#include "app/SceneEntry.h"
 #include "app/Settings.h"
 #include "common/Text.h"
 #include "creature/Chara.h"
@@ -93,11 +94,7 @@ HRESULT CManageScene::Build(CGameApp& app) {
     // middle of the screen.
     app.Camera().SetEye(0, 3.5f, -8);
     app.Camera().SetLookAt(0, 0.3f, 0);
-    list_ = app.SlotLists().Add(std::make_unique<CSlotList>());
-    if (list_ != nullptr) {
-        list_->SetupWidget(SJ("ＭＳ Ｐゴシック"), 14, 1);
-    }
-    app.SetSharedSlotList(list_);
+    list_ = AddSharedSlotList(app);
     for (CTextObject*& t : texts_) {
         t = app.Texts().Add(std::make_unique<CTextObject>());
         if (t != nullptr) {
@@ -123,13 +120,12 @@ HRESULT CManageScene::SetUp(CGameApp& app) {
     if (list_ != nullptr) {
         list_->SetAlpha(255);
     }
-    if (framePicture_ != nullptr) {
-        framePicture_->Setup(0, 0, 1.0f, 800, 600, 0, 255, 0);
-        framePicture_->SetTextureName(frame_);
+    // Only a scene with a frame picture has the polygon for it.
+    SceneEntry entry;
+    if (frame_ != nullptr) {
+        entry.Picture(framePicture_, frame_);
     }
-    if (app.Midi() != nullptr) {
-        app.Midi()->Play(music_);
-    }
+    ShowSceneEntry(app, entry.Music(music_));
     return S_OK;
 }
 
@@ -351,7 +347,7 @@ void CManageScene::StepSaveQuestion(CGameApp& app, int code) {
         ClearMenu();
         HideMessage(app);
         app.SetNextScene(kSceneMenu, 0);
-        app.SetCycle(kCycleFadeOut, scene_, kCycleLeave, -1);
+        FadeOutToLeave(app, scene_);
         break;
     default:
         break;

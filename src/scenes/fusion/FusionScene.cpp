@@ -3,6 +3,7 @@
 // confirmation, the merging animation and the new core.
 #include "scenes/fusion/FusionScene.h"
 
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "engine/Model.h"
 #include "manage/Fusion.h"
@@ -98,7 +99,7 @@ private:
         if (CTextObject* t = Text(1)) {
             t->position = {560, 110, 1};
         }
-        app.SetCycle(kCycleFadeIn, Scene(), kFusionEntry, -1);
+        FadeInTo(app, Scene(), kFusionEntry);
     }
 
     void Entry(CGameApp& app) {

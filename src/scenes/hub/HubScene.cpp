@@ -3,6 +3,7 @@
 #include "scenes/hub/HubScene.h"
 #include "scenes/DrawOrder.h"
 
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "manage/Roster.h"
 #include "scenes/stageevent/StageEvents.h"
@@ -39,31 +40,18 @@ public:
             label_->SetFont(SJ("ＭＳ Ｐゴシック"), 20, 1);
             label_->position = {330, 450, 1.0f};
         }
-        row_ = app.ButtonRows().Add(std::make_unique<CButtonRow>());
-        if (row_ != nullptr) {
-            row_->SetupWidget();
-        }
-        list_ = app.SlotLists().Add(std::make_unique<CSlotList>());
-        if (list_ != nullptr) {
-            list_->SetupWidget(SJ("ＭＳ Ｐゴシック"), 14, 1);
-        }
-        app.SetSharedButtonRow(row_);
-        app.SetSharedSlotList(list_);
+        row_ = AddSharedButtonRow(app);
+        list_ = AddSharedSlotList(app);
         return S_OK;
     }
 
     HRESULT SetUp(CGameApp& app) override {
-        app.SetWindowTitle(CGameApp::AppTitle());
-        if (background_ != nullptr) {
-            background_->Setup(0, 0, 1.0f, 800, 600, 0, 255, 0);
-            background_->SetTextureName("Menu\\BG.bmp");
-        }
         if (list_ != nullptr) {
             list_->SetAlpha(255);
         }
-        if (app.Midi() != nullptr) {
-            app.Midi()->Play("Menu.mid");
-        }
+        ShowSceneEntry(
+            app,
+            SceneEntry().ApplicationTitle().Picture(background_, "Menu\\BG.bmp").Music("Menu.mid"));
         return S_OK;
     }
 
@@ -73,7 +61,7 @@ public:
         switch (step) {
         case kHubOpen:
             Open(app);
-            app.SetCycle(kCycleFadeIn, kSceneMenu, kHubMenu, -1);
+            FadeInTo(app, kSceneMenu, kHubMenu);
             break;
         case kHubMenu:
             if (row_ != nullptr) {
@@ -88,7 +76,7 @@ public:
             Choose(app);
             break;
         case kHubFadeOut:
-            app.SetCycle(kCycleFadeOut, kSceneMenu, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneMenu);
             break;
         case kHubSaveList:
             app.FillSlotList(false);
@@ -113,7 +101,7 @@ public:
             app.SetCycle(kCycleLoadSave, kSceneMenu, kHubLoaded, kHubBackToMenu);
             break;
         case kHubLoaded:
-            app.SetCycle(kCycleFadeOut, kSceneMenu, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneMenu);
             break;
         case kCycleLeave:
             // The battle's build reports a stage file it could not read,

@@ -2,6 +2,7 @@
 // pool down, apply the levels and tell what was gained.
 #include "scenes/levelup/LevelUpScene.h"
 
+#include "app/SceneEntry.h"
 #include "app/Settings.h"
 #include "common/Text.h"
 #include "engine/Model.h"
@@ -124,7 +125,7 @@ private:
         Show(kPool, poolTarget_);
         Show(kAmount, 0);
         Show(kNext, next_);
-        app.SetCycle(kCycleFadeIn, Scene(), kLevelUpChooseStart, -1);
+        FadeInTo(app, Scene(), kLevelUpChooseStart);
     }
 
     CharaMap::iterator Shown(CGameApp& app) {

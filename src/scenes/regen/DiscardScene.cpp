@@ -1,4 +1,5 @@
 // Discard: a squad creature (never below the minimum squad size) or a core.
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "engine/Model.h"
 #include "manage/Regeneration.h"
@@ -20,7 +21,7 @@ protected:
             if (CTextObject* t = Text(0)) {
                 t->position = {560, 110, 1};
             }
-            app.SetCycle(kCycleFadeIn, Scene(), kDiscardQuestion, -1);
+            FadeInTo(app, Scene(), kDiscardQuestion);
             break;
         case kDiscardQuestion:
             listed_ = nullptr;

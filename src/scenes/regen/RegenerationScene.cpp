@@ -1,5 +1,6 @@
 // Regeneration: the core list, the squad-maximum question with its discard
 // list, and the glide out and back around the regeneration itself.
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "engine/Model.h"
 #include "manage/Regeneration.h"
@@ -21,7 +22,7 @@ protected:
         switch (code) {
         case kRegenOpen:
             index_ = 0;
-            app.SetCycle(kCycleFadeIn, Scene(), kRegenEntry, -1);
+            FadeInTo(app, Scene(), kRegenEntry);
             break;
         case kRegenEntry:
             Entry(app);

@@ -1,5 +1,6 @@
 // Scene 5: run the handed-over event, dim, then the battle, the menu hub or
 // the stage-clear choice (with saving) as the hand-over asks.
+#include "app/SceneEntry.h"
 #include "common/Log.h"
 #include "common/Text.h"
 #include "scenes/DrawOrder.h"
@@ -23,11 +24,7 @@ enum StageEventStep : int {
 class StageEventScene final : public CScene {
 public:
     HRESULT Build(CGameApp& app) override {
-        list_ = app.SlotLists().Add(std::make_unique<CSlotList>());
-        if (list_ != nullptr) {
-            list_->SetupWidget(SJ("ＭＳ Ｐゴシック"), 14, 1);
-        }
-        app.SetSharedSlotList(list_);
+        list_ = AddSharedSlotList(app);
         return S_OK;
     }
 
@@ -37,8 +34,7 @@ public:
         }
         switch (app.GetCycle(kSceneStageEvent)) {
         case kEventStart:
-            app.SetCycle(kCycleFadeIn, kSceneStageEvent, StartEvent(app) ? kEventRun : kEventDim,
-                         -1);
+            FadeInTo(app, kSceneStageEvent, StartEvent(app) ? kEventRun : kEventDim);
             break;
         case kEventRun:
             app.SetCycle(kCycleScript, kSceneStageEvent, kEventDim, -1);
@@ -60,7 +56,7 @@ public:
             ToMenuHub(app);
             break;
         case kEventFadeOut:
-            app.SetCycle(kCycleFadeOut, kSceneStageEvent, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneStageEvent);
             break;
         case kCycleLeave:
             // The battle's build reports a stage file it could not read,

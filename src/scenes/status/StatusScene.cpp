@@ -3,6 +3,7 @@
 #include "scenes/status/StatusScene.h"
 #include "scenes/DrawOrder.h"
 
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "engine/Model.h"
 #include "scenes/common/ManageScene.h"
@@ -38,10 +39,7 @@ public:
 
     HRESULT SetUp(CGameApp& app) override {
         InitCreatureViews(app);
-        if (frame_ != nullptr) {
-            frame_->Setup(0, 0, 1.0f, 800, 600, 0, 255, 0);
-            frame_->SetTextureName("Status\\Frame.bmp");
-        }
+        ShowSceneEntry(app, SceneEntry().Picture(frame_, "Status\\Frame.bmp"));
         return S_OK;
     }
 
@@ -57,7 +55,7 @@ public:
         case kStatusOpen:
             index_ = 0;
             Show(app);
-            app.SetCycle(kCycleFadeIn, kSceneStatus, kStatusBrowse, -1);
+            FadeInTo(app, kSceneStatus, kStatusBrowse);
             break;
         case kStatusBrowse:
             Browse(app);
@@ -140,7 +138,7 @@ private:
             t[kInputCancel] = 0;
             app.PlayCue(SJ("キャンセルキー"));
             app.SetNextScene(kSceneMenu, 0);
-            app.SetCycle(kCycleFadeOut, kSceneStatus, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneStatus);
         }
     }
 

@@ -1,6 +1,7 @@
 // Scene 11: the ending script, then the staff roll over the scrolling
 // background with the ending music; the last block waits for decide, then
 // the title.
+#include "app/SceneEntry.h"
 #include "app/TitleScenes.h"
 #include "common/Log.h"
 #include "common/Text.h"
@@ -44,7 +45,7 @@ public:
     }
 
     HRESULT SetUp(CGameApp& app) override {
-        app.SetSceneTitle(SJ("エンディング"));
+        ShowSceneEntry(app, SceneEntry().SceneTitle(SJ("エンディング")));
         return S_OK;
     }
 
@@ -76,8 +77,7 @@ public:
                 // Without its script the ending still rolls the credits.
                 LogLine("the ending script cannot be run");
             }
-            app.SetCycle(kCycleFadeIn, kSceneEnding, running ? kEndingScript : kEndingScriptDone,
-                         -1);
+            FadeInTo(app, kSceneEnding, running ? kEndingScript : kEndingScriptDone);
             break;
         }
         case kEndingScript:
@@ -87,13 +87,11 @@ public:
             app.SetCycle(kCycleFadeOut, kSceneEnding, kEndingMusic, -1);
             break;
         case kEndingMusic:
-            if (app.Midi() != nullptr) {
-                app.Midi()->Play("Ending.mid");
-            }
+            PlaySceneMusic(app, "Ending.mid");
             if (background_) {
                 background_->SetEnabled(1);
             }
-            app.SetCycle(kCycleFadeIn, kSceneEnding, kStaffRollFirst, -1);
+            FadeInTo(app, kSceneEnding, kStaffRollFirst);
             break;
         case kCreditFadeIn:
             if (credit_ == nullptr || credit_->FadeAlpha(255, 1, FadeStep(app)) == 0) {
@@ -123,7 +121,7 @@ public:
             break;
         case kEndingDone:
             app.SetNextScene(kSceneTitle, 0);
-            app.SetCycle(kCycleFadeOut, kSceneEnding, kCycleLeave, -1);
+            FadeOutToLeave(app, kSceneEnding);
             break;
         case kCycleLeave:
             return app.SwitchToNextScene();

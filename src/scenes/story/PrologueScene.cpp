@@ -1,4 +1,5 @@
 // Scene 2: the prologue script, read to its end, then the menu hub.
+#include "app/SceneEntry.h"
 #include "common/Text.h"
 #include "scenes/story/StoryScenes.h"
 
@@ -11,7 +12,7 @@ enum PrologueStep : int { kPrologueStart = 0, kPrologueRead = 100, kPrologueDone
 class PrologueScene final : public CScene {
 public:
     HRESULT SetUp(CGameApp& app) override {
-        app.SetSceneTitle(SJ("プロローグ"));
+        ShowSceneEntry(app, SceneEntry().SceneTitle(SJ("プロローグ")));
         return S_OK;
     }
 
@@ -28,7 +29,7 @@ public:
             if (app.Script() != nullptr) {
                 app.Script()->Show(true);
             }
-            app.SetCycle(kCycleFadeIn, kScenePrologue, kPrologueRead, -1);
+            FadeInTo(app, kScenePrologue, kPrologueRead);
             break;
         case kPrologueRead:
             // A script that could not be read (or ended at once) has nothing
@@ -41,7 +42,7 @@ public:
             break;
         case kPrologueDone:
             app.SetNextScene(kSceneMenu, 0);
-            app.SetCycle(kCycleFadeOut, kScenePrologue, kCycleLeave, -1);
+            FadeOutToLeave(app, kScenePrologue);
             break;
         case kCycleLeave:
             return app.SwitchToNextScene();
