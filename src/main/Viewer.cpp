@@ -15,6 +15,7 @@
 #include "engine/ModelViewer.h"
 #include "engine/Polygon.h"
 #include "engine/TextureFiles.h"
+#include "engine/ViewerSetup.h"
 #include "platform/sdl/PngFile.h"
 
 #include <algorithm>
@@ -66,15 +67,7 @@ public:
         if (!open_) {
             return;
         }
-        camera_.Apply();
-        Light light;
-        light.direction = Normalize(camera_.LookAt() - camera_.Eye());
-        light.diffuse = {1.6f, 1.6f, 1.6f, 0};
-        light.specular = {1.0f, 1.0f, 1.0f, 0};
-        light.ambient = {0.2f, 0.2f, 0.2f, 0};
-        device_->SetLight(0, light);
-        device_->EnableLight(0, true);
-        device_->SetLighting(true);
+        ApplyViewerCamera(*device_, camera_);
         view_.Draw();
     }
     void Close() {
