@@ -4,6 +4,7 @@
 #include "engine/Mesh.h"
 #include "engine/Model.h"
 #include "engine/TextureFiles.h"
+#include "engine/ViewerSetup.h"
 
 namespace quolis {
 
@@ -68,9 +69,7 @@ HRESULT CAttackViewer::Open(Device* device, CDatArchive* content, TextureFiles* 
     device_ = device;
     request_ = request;
     open_ = true;
-    CPolygon::InitTextures("GameData\\Texture\\", device, textures);
-    CMesh::Init("GameData\\XFile\\", device, content);
-    CMdl::Init("GameData\\mdl\\", content, kKeysPerStep);
+    OpenViewerCaches(device, content, textures, kKeysPerStep);
     camera_.Create(device, float(device->Width()) / float(device->Height()));
 
     for (int y = 0; y < kFloorCells; ++y)
@@ -181,15 +180,7 @@ void CAttackViewer::Draw() {
     if (!open_ || device_ == nullptr)
         return;
     backdrop_.Draw();
-    camera_.Apply();
-    Light light;
-    light.direction = Normalize(camera_.LookAt() - camera_.Eye());
-    light.diffuse = {1.6f, 1.6f, 1.6f, 0};
-    light.specular = {1.0f, 1.0f, 1.0f, 0};
-    light.ambient = {0.2f, 0.2f, 0.2f, 0};
-    device_->SetLight(0, light);
-    device_->EnableLight(0, true);
-    device_->SetLighting(true);
+    ApplyViewerCamera(*device_, camera_);
     floor_.Draw();
     attacker_.Draw();
     target_.Draw();
@@ -209,10 +200,7 @@ void CAttackViewer::Close() {
     darkening_.reset();
     CChara::Init({}, nullptr, nullptr, 0, nullptr, {0, 0, 0}, kEffectFrameTime, kCameraSpeed,
                  kFadeSpeed);
-    CMesh::ReleaseAll();
-    CPolygon::ReleaseTextures();
-    CMesh::Init("GameData\\XFile\\", nullptr, nullptr);
-    CMdl::Init("GameData\\mdl\\", nullptr, 0);
+    CloseViewerCaches();
 }
 
 } // namespace quolis

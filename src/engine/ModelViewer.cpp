@@ -1,6 +1,6 @@
 #include "engine/ModelViewer.h"
 
-#include "engine/Polygon.h"
+#include "engine/ViewerSetup.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,9 +12,7 @@ HRESULT CModelViewer::Open(Device* device, CDatArchive* archive, TextureFiles* t
     Close();
     device_ = device;
     kind_ = kind;
-    CPolygon::InitTextures("GameData\\Texture\\", device, textures);
-    CMesh::Init("GameData\\XFile\\", device, archive);
-    CMdl::Init("GameData\\mdl\\", archive, kFrameStep);
+    OpenViewerCaches(device, archive, textures, kFrameStep);
     open_ = true;
     HRESULT hr;
     if (kind == Kind::Model) {
@@ -99,16 +97,7 @@ void CModelViewer::Step() {
 void CModelViewer::Draw() {
     if (!open_ || !device_)
         return;
-    camera_.Apply();
-    // The battle light: from the eye toward the point looked at.
-    Light light;
-    light.direction = Normalize(camera_.LookAt() - camera_.Eye());
-    light.diffuse = {1.6f, 1.6f, 1.6f, 0};
-    light.specular = {1.0f, 1.0f, 1.0f, 0};
-    light.ambient = {0.2f, 0.2f, 0.2f, 0};
-    device_->SetLight(0, light);
-    device_->EnableLight(0, true);
-    device_->SetLighting(true);
+    ApplyViewerCamera(*device_, camera_);
     if (kind_ == Kind::Model)
         object_.Draw();
     else
@@ -119,10 +108,7 @@ void CModelViewer::Close() {
     if (!open_)
         return;
     object_.Release();
-    CMesh::ReleaseAll();
-    CPolygon::ReleaseTextures();
-    CMesh::Init("GameData\\XFile\\", nullptr, nullptr);
-    CMdl::Init("GameData\\mdl\\", nullptr, 0);
+    CloseViewerCaches();
     open_ = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The command line of the game program. Run without arguments it behaves as
-// the original; the options serve headless runs, tests and demos.
+// What the command line of the game program asks of the host and the loop
+// (read by the program's option table). Run without arguments the game
+// behaves as the original; the options serve headless runs, tests and demos.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,11 +34,5 @@ struct LaunchOptions {
     // new game from the title).
     bool autoplay = false;
 };
-
-// Parses argv[1…]. On a bad command line returns false with a one-line
-// reason in `error`.
-bool ParseLaunchOptions(int argc, const char* const* argv, LaunchOptions* out, std::string* error);
-
-const char* LaunchUsage();
 
 } // namespace quolis

@@ -58,7 +58,7 @@ PY
 "$DATPACK" pack --binary "$WORK/game/GameData/Texture/Texture.Dat" "$WORK/src/tex" ||
     fail "datpack textures"
 
-ends_with 2 "quolis: --view-stage needs a name (see --help)" "$QUOLIS" --view-stage
+ends_with 2 "quolis: --view-stage needs FILE (see --help)" "$QUOLIS" --view-stage
 ends_with 2 "quolis: only one of --view-model, --view-mesh, --view-stage and --view-attack" \
     "$QUOLIS" --view-stage Tiny.Dat --view-mesh Cube.x
 

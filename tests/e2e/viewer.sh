@@ -31,7 +31,7 @@ Mesh {
 X
 "$DATPACK" pack --binary "$WORK/game/GameData/XFile/XFile.Dat" "$WORK/src" || fail "datpack"
 
-ends_with 2 "quolis: --view-mesh needs a name (see --help)" "$QUOLIS" --view-mesh
+ends_with 2 "quolis: --view-mesh needs NAME (see --help)" "$QUOLIS" --view-mesh
 
 "$QUOLIS" --headless --fixed-step --data "$WORK/game" --view-mesh Cube.x --frames 4 \
     --screenshot "3:$WORK/cube.png" 2> "$WORK/stderr.txt" || { cat "$WORK/stderr.txt" >&2; fail "viewer run failed"; }

@@ -1,4 +1,4 @@
-#include "app/entry/KeyConfigWindow.h"
+#include "main/KeyConfigWindow.h"
 
 #include "common/Text.h"
 #include "platform/sdl/PlatformHost.h"

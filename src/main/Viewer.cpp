@@ -1,4 +1,4 @@
-#include "app/entry/Viewer.h"
+#include "main/Viewer.h"
 
 #include "battle/Field.h"
 #include "battle/FloorView.h"
@@ -15,84 +15,16 @@
 #include "engine/ModelViewer.h"
 #include "engine/Polygon.h"
 #include "engine/TextureFiles.h"
+#include "engine/ViewerSetup.h"
 #include "platform/sdl/PngFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
 
 namespace quolis {
-
-bool TakeViewerOptions(std::vector<const char*>& args, ViewerRequest* request, std::string* error) {
-    std::vector<const char*> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool model = std::strcmp(args[i], "--view-model") == 0;
-        bool mesh = std::strcmp(args[i], "--view-mesh") == 0;
-        bool stage = std::strcmp(args[i], "--view-stage") == 0;
-        bool attack = std::strcmp(args[i], "--view-attack") == 0;
-        bool attackerType = std::strcmp(args[i], "--attacker") == 0;
-        bool targetType = std::strcmp(args[i], "--target") == 0;
-        bool hp = std::strcmp(args[i], "--hp") == 0;
-        bool strip = std::strcmp(args[i], "--strip") == 0;
-        if (!model && !mesh && !stage && !attack && !attackerType && !targetType && !hp && !strip) {
-            rest.push_back(args[i]);
-            continue;
-        }
-        if (i + 1 >= args.size() || args[i + 1][0] == '\0') {
-            *error = std::string(args[i]) + " needs a name";
-            return false;
-        }
-        const char* option = args[i];
-        const char* value = args[++i];
-        if (strip) {
-            request->stripDir = value;
-            continue;
-        }
-        if (hp) {
-            char* end = nullptr;
-            const long v = std::strtol(value, &end, 10);
-            if (*end != '\0' || v < 0 || v > 99999) {
-                *error = "--hp needs a number from 0 to 99999";
-                return false;
-            }
-            request->targetHP = int(v);
-            continue;
-        }
-        bool ok = true;
-        std::string converted = Utf8ToCp932(value, &ok);
-        if (!ok) {
-            *error = std::string(option) + ": the name has characters the game cannot hold";
-            return false;
-        }
-        if (attackerType) {
-            request->attackerType = converted;
-            continue;
-        }
-        if (targetType) {
-            request->targetType = converted;
-            continue;
-        }
-        if (request->model || request->mesh || request->stage || request->attack) {
-            *error = "only one of --view-model, --view-mesh, --view-stage and --view-attack can be "
-                     "given";
-            return false;
-        }
-        request->model = model;
-        request->mesh = mesh;
-        request->stage = stage;
-        request->attack = attack;
-        request->name = converted;
-    }
-    if (!request->attack && (!request->attackerType.empty() || !request->targetType.empty() ||
-                             request->targetHP >= 0 || !request->stripDir.empty())) {
-        *error = "--attacker, --target, --hp and --strip go with --view-attack";
-        return false;
-    }
-    args.swap(rest);
-    return true;
-}
 
 namespace {
 
@@ -135,15 +67,7 @@ public:
         if (!open_) {
             return;
         }
-        camera_.Apply();
-        Light light;
-        light.direction = Normalize(camera_.LookAt() - camera_.Eye());
-        light.diffuse = {1.6f, 1.6f, 1.6f, 0};
-        light.specular = {1.0f, 1.0f, 1.0f, 0};
-        light.ambient = {0.2f, 0.2f, 0.2f, 0};
-        device_->SetLight(0, light);
-        device_->EnableLight(0, true);
-        device_->SetLighting(true);
+        ApplyViewerCamera(*device_, camera_);
         view_.Draw();
     }
     void Close() {
@@ -285,52 +209,55 @@ int RunAttackStrips(PlatformHost& host, CDatArchive& content, TextureFiles& text
 int RunViewer(PlatformHost& host, const LaunchOptions& options, const ViewerRequest& request) {
     CDatArchive content(false, !options.loose);
     ArchiveTextureFiles textures(content);
-    CModelViewer viewer;
-    StageViewer stageViewer;
-    CAttackViewer attackViewer;
-    auto kind = request.model ? CModelViewer::Kind::Model : CModelViewer::Kind::Mesh;
-    // The viewer still runs and shows what it could load, so that a missing
-    // part is visible in the screenshot; the log says what failed.
     if (request.attack && !request.stripDir.empty()) {
         return RunAttackStrips(host, content, textures, request);
     }
+    CModelViewer modelViewer;
+    StageViewer stageViewer;
+    CAttackViewer attackViewer;
+    // The one viewer of the run, as the loop below drives it.
+    std::function<void()> step = [] {}, draw, close;
+    // The viewer still runs and shows what it could load, so that a missing
+    // part is visible in the screenshot; the log says what failed.
+    Device& device = host.Device();
     if (request.attack) {
-        if (Failed(attackViewer.Open(&host.Device(), &content, &textures,
+        if (Failed(attackViewer.Open(&device, &content, &textures,
                                      AttackRequest(content, request, request.name)))) {
             LogLine("viewer: cannot load the creatures of " + Cp932ToUtf8(request.name));
         }
+        step = [&] { attackViewer.Step(); };
+        draw = [&] { attackViewer.Draw(); };
+        close = [&] { attackViewer.Close(); };
     } else if (request.stage) {
-        if (!stageViewer.Open(&host.Device(), &content, &textures, request.name)) {
+        if (!stageViewer.Open(&device, &content, &textures, request.name)) {
             LogLine("viewer: cannot load " + Cp932ToUtf8(request.name));
         }
-    } else if (Failed(viewer.Open(&host.Device(), &content, &textures, kind, request.name))) {
-        LogLine("viewer: cannot load " + Cp932ToUtf8(request.name));
+        draw = [&] { stageViewer.Draw(); };
+        close = [&] { stageViewer.Close(); };
+    } else {
+        auto kind = request.model ? CModelViewer::Kind::Model : CModelViewer::Kind::Mesh;
+        if (Failed(modelViewer.Open(&device, &content, &textures, kind, request.name))) {
+            LogLine("viewer: cannot load " + Cp932ToUtf8(request.name));
+        }
+        step = [&] { modelViewer.Step(); };
+        draw = [&] { modelViewer.Draw(); };
+        close = [&] { modelViewer.Close(); };
     }
     int status = 0;
     for (int pass = 0;; ++pass) {
         host.PumpEvents();
-        bool close = false;
+        bool closed = false;
         InputEvent e;
         while (host.Input().PopWindow(&e)) {
-            close = close || e.kind == InputEventKind::CloseRequested;
+            closed = closed || e.kind == InputEventKind::CloseRequested;
         }
         host.Input().Clear();
-        if (close || PlatformHost::EndSignal() != 0) {
+        if (closed || PlatformHost::EndSignal() != 0) {
             break;
         }
-        Device& device = host.Device();
-        if (request.attack) {
-            attackViewer.Step();
-            device.BeginFrame();
-            attackViewer.Draw();
-        } else if (request.stage) {
-            device.BeginFrame();
-            stageViewer.Draw();
-        } else {
-            viewer.Step();
-            device.BeginFrame();
-            viewer.Draw();
-        }
+        step();
+        device.BeginFrame();
+        draw();
         device.EndFrame();
         for (const ScreenshotRequest& shot : options.screenshots) {
             if (shot.framePass != pass) {
@@ -347,9 +274,7 @@ int RunViewer(PlatformHost& host, const LaunchOptions& options, const ViewerRequ
             break;
         }
     }
-    viewer.Close();
-    stageViewer.Close();
-    attackViewer.Close();
+    close();
     return status;
 }
 

@@ -15,4 +15,8 @@ namespace quolis {
 // scene was built, 1 otherwise.
 int RunSceneProfile(CGameApp& app, AppHost& host, const std::string& battleStage, int battles);
 
+// --battle FILE: the new-game data, then the battle on the stage file (for
+// tests and demos; the game itself reaches battles through the menu hub).
+void StartBattle(CGameApp& app, const std::string& stageFile);
+
 } // namespace quolis

@@ -1,4 +1,4 @@
-#include "app/entry/SceneProfileRun.h"
+#include "main/SceneProfileRun.h"
 
 #include "app/SceneProfile.h"
 #include "common/Text.h"
@@ -94,6 +94,15 @@ int RunSceneProfile(CGameApp& app, AppHost& host, const std::string& battleStage
     }
     Print(FormatMemoryReport("end", SampleMemory()));
     return status;
+}
+
+void StartBattle(CGameApp& app, const std::string& stageFile) {
+    if (app.Campaign() != nullptr) {
+        app.Campaign()->LoadSave(app.SecureReader(), CGameApp::SavePath(0));
+    }
+    app.OwnCampaign().SetCurrentStageFile(Utf8ToCp932(stageFile));
+    app.SetNextScene(kSceneBattle, 0);
+    app.SwitchToNextScene();
 }
 
 } // namespace quolis
