@@ -76,11 +76,19 @@ void ValueBox(const CKeyConfig& config, int id, float x, float y, PadStyle pad) 
     bool focused = config.Focus() == id;
     draw->AddRect(min, max, focused ? IM_COL32(0, 90, 220, 255) : IM_COL32(120, 120, 120, 255),
                   0.0f, 0, focused ? 2.0f : 1.0f);
-    std::string text = PadText(Cp932ToUtf8(config.Text(id)), pad);
+    std::string text = KeyConfigValueText(config, id, pad);
     NoteUiText(text);
     draw->AddText(ImVec2(min.x + 4, min.y + (size.y - ImGui::GetFontSize()) / 2),
                   IM_COL32(0, 0, 0, 255), text.c_str());
 }
+
+} // namespace
+
+std::string KeyConfigValueText(const CKeyConfig& config, int box, PadStyle pad) {
+    return PadText(Cp932ToUtf8(config.Text(box)), pad);
+}
+
+namespace {
 
 constexpr const char* kCaption = "キーコンフィグ";
 struct FixedLabel {

@@ -14,6 +14,10 @@ namespace quolis {
 // bindings are shown with the attached pad's own button names.
 void DrawKeyConfigWindow(const CKeyConfig& config, std::vector<int>& clicks, PadStyle pad);
 
+// What the value box `box` shows: its binding, a joypad button by the name
+// the attached pad (of layout `pad`) prints on it, "× (2)" for "Button 2".
+std::string KeyConfigValueText(const CKeyConfig& config, int box, PadStyle pad);
+
 // The window's fixed texts (UTF-8): caption, labels, buttons, action names.
 std::string KeyConfigWindowTexts();
 
