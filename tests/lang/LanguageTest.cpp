@@ -16,7 +16,7 @@ Language From(const std::map<std::string, std::string>& env) {
     });
 }
 
-TEST(Language, TheLocaleSpeaksEnglishOnlyWhenItIsEnglish) {
+TEST(LocaleLanguage, TheLocaleSpeaksEnglishOnlyWhenItIsEnglish) {
     EXPECT_EQ(From({}), Language::Japanese);
     EXPECT_EQ(From({{"LANG", "en_US.UTF-8"}}), Language::English);
     EXPECT_EQ(From({{"LANG", "en"}}), Language::English);
@@ -30,7 +30,7 @@ TEST(Language, TheLocaleSpeaksEnglishOnlyWhenItIsEnglish) {
     EXPECT_EQ(From({{"LANG", "eng"}}), Language::Japanese);
 }
 
-TEST(Language, LcAllThenLcMessagesThenLangAndEmptyMeansUnset) {
+TEST(LocaleLanguage, LcAllThenLcMessagesThenLangAndEmptyMeansUnset) {
     EXPECT_EQ(From({{"LC_ALL", "en_GB.UTF-8"}, {"LC_MESSAGES", "ja_JP"}, {"LANG", "ja_JP"}}),
               Language::English);
     EXPECT_EQ(From({{"LC_ALL", "ja_JP.UTF-8"}, {"LANG", "en_US"}}), Language::Japanese);
@@ -39,7 +39,7 @@ TEST(Language, LcAllThenLcMessagesThenLangAndEmptyMeansUnset) {
     EXPECT_EQ(From({{"LC_ALL", "C"}, {"LANG", "en_US"}}), Language::Japanese);
 }
 
-TEST(Language, LanguageListComesFirstButNotUnderTheCLocale) {
+TEST(LocaleLanguage, LanguageListComesFirstButNotUnderTheCLocale) {
     EXPECT_EQ(From({{"LANGUAGE", "en"}, {"LANG", "ja_JP.UTF-8"}}), Language::English);
     EXPECT_EQ(From({{"LANGUAGE", "ja:en"}, {"LANG", "en_US.UTF-8"}}), Language::Japanese);
     // Entries without a catalog are passed over.
@@ -51,7 +51,7 @@ TEST(Language, LanguageListComesFirstButNotUnderTheCLocale) {
     EXPECT_EQ(From({{"LANGUAGE", "en"}, {"LANG", "C"}}), Language::Japanese);
 }
 
-TEST(Language, NamesOfTheOptionAndTheSettings) {
+TEST(LocaleLanguage, NamesOfTheOptionAndTheSettings) {
     EXPECT_EQ(LanguageFromName("en"), Language::English);
     EXPECT_EQ(LanguageFromName("ja"), Language::Japanese);
     EXPECT_FALSE(LanguageFromName("EN"));
