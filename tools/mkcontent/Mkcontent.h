@@ -102,6 +102,8 @@ struct EffectSheet {
     int columns, rows;
 };
 const std::vector<EffectSheet>& EffectSheets();
+// The picture of the effect sheet `name` into `out`; false for any other name.
+bool MakeEffectSheet(const std::string& name, Canvas* out);
 
 // ---- X meshes ----------------------------------------------------------
 
