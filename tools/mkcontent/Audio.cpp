@@ -12,14 +12,6 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-std::uint32_t Seed(const std::string& s) {
-    std::uint32_t h = 2166136261U;
-    for (unsigned char c : s) {
-        h = (h ^ c) * 16777619U;
-    }
-    return h;
-}
-
 struct Noise {
     std::uint32_t s;
     float Next() {

@@ -39,14 +39,6 @@ std::string FolderOf(const std::string& name) {
     return slash == std::string::npos ? std::string() : name.substr(0, slash);
 }
 
-std::uint32_t Seed(const std::string& s) {
-    std::uint32_t h = 2166136261U;
-    for (unsigned char c : s) {
-        h = (h ^ c) * 16777619U;
-    }
-    return h;
-}
-
 // Textures of the meshes ("XFile\" + the material's file name).
 Canvas MeshTexture(const std::string& name) {
     const std::string stem = StemOf(name);

@@ -18,6 +18,24 @@ namespace quolis::mkcontent {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A name's seed (32-bit FNV-1a): the same name always draws the same.
+inline std::uint32_t Seed(const std::string& s) {
+    std::uint32_t h = 2166136261U;
+    for (unsigned char c : s) {
+        h = (h ^ c) * 16777619U;
+    }
+    return h;
+}
+
+// Deterministic pseudo-random numbers in 0..1 from a running state.
+struct Dice {
+    std::uint32_t s;
+    float Next() {
+        s = s * 1664525U + 1013904223U;
+        return static_cast<float>((s >> 8) & 0xFFFF) / 65535.0f;
+    }
+};
+
 // ---- pictures ---------------------------------------------------------
 
 struct Rgb {

@@ -783,14 +783,8 @@ ModelData PropAnimation(const std::string& modelName) {
 MeshData SceneryMesh(const std::string& name) {
     MeshData m;
     const std::string stem = StemOf(name);
-    unsigned seed = 2166136261U;
-    for (unsigned char c : name) {
-        seed = (seed ^ c) * 16777619U;
-    }
-    auto next = [&seed]() {
-        seed = seed * 1664525U + 1013904223U;
-        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-    };
+    Dice dice{Seed(name)};
+    auto next = [&dice]() { return dice.Next(); };
     if (name.rfind("Menu\\MenuMap", 0) == 0) { // a block of the city as a table map
         const int block = std::max(1, std::atoi(stem.c_str() + 7));
         m.materials = {Mat(1, 1, 1, "Map.bmp"), Mat(1, 1, 1, "Building.bmp"),
